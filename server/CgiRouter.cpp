@@ -10,6 +10,7 @@ CgiRouter::CgiRouter(LoginHandler& login, std::string redirect, std::string data
     : login_(login), redirect_(std::move(redirect)) {
     if (!databasePath.empty()) {
         sharedFiles_.emplace(databasePath);
+        templates_.emplace(databasePath);
         baseData_.emplace(std::move(databasePath));
     }
 }
@@ -29,9 +30,9 @@ std::string CgiRouter::Answer(const HttpRequest& request) {
         return FormatHttpAnswer(HttpStatus::Ok, transactions_->Handle(request.body));
     }
     if (command == "EmsFileShare" && sharedFiles_) return AnswerSharedFile(request);
+    if (command == "ECGetSysModel") return AnswerTemplates(request);
     // Commands of the protocol this server does not serve yet.
-    if (command == "ECTrans" || command == "ECGetSysModel" || command == "EmsFileShare")
-        return FormatHttpError(HttpStatus::NotImplemented);
+    if (command == "ECTrans" || command == "EmsFileShare") return FormatHttpError(HttpStatus::NotImplemented);
     return FormatHttpError(HttpStatus::BadRequest);
 }
 
@@ -55,6 +56,21 @@ std::string CgiRouter::AnswerSharedFile(const HttpRequest& request) {
         return FormatHttpAnswer(HttpStatus::Ok, sharedFiles_->ForRequest(request.body));
     } catch (const DatabaseError&) {
         // The client keeps its copy on an error status.
+        return FormatHttpError(HttpStatus::InternalError);
+    }
+}
+
+std::string CgiRouter::AnswerTemplates(const HttpRequest& request) {
+    if (request.method != "POST") return FormatHttpError(HttpStatus::MethodNotAllowed);
+    TemplateRequest templateRequest = ParseTemplateRequest(request.body);
+    // The list moves the client like a login; templates are asked of the
+    // server the list came from.
+    if (!templateRequest.name && !redirect_.empty()) return FormatHttpAnswer(HttpStatus::Ok, redirect_);
+    if (!templates_) return FormatHttpError(HttpStatus::NotImplemented);
+    try {
+        return FormatHttpAnswer(HttpStatus::Ok, templates_->ForRequest(templateRequest));
+    } catch (const DatabaseError&) {
+        // Not an answer the client takes for a list or a template.
         return FormatHttpError(HttpStatus::InternalError);
     }
 }

@@ -7,6 +7,7 @@
 #include "server/HttpRequest.h"
 #include "server/LoginHandler.h"
 #include "server/SharedFileAnswer.h"
+#include "server/TemplateAnswer.h"
 #include "server/TransactionHandler.h"
 
 namespace tallux::server {
@@ -17,9 +18,10 @@ class CgiRouter {
 public:
     static constexpr std::string_view kCgiPath = "/cgi-bin/DIzur.dll";
 
-    // redirect: when not empty, ECLogin and ECGetSysData answer just this
-    // text, sending the client to another server. databasePath: where
-    // ECGetSysData reads the base data; empty: not served (501).
+    // redirect: when not empty, ECLogin, ECGetSysData and the template list
+    // of ECGetSysModel answer just this text, sending the client to another
+    // server. databasePath: where ECGetSysData, EmsFileShare and
+    // ECGetSysModel read; empty: not served (501).
     CgiRouter(LoginHandler& login, std::string redirect, std::string databasePath = {});
 
     // ECTrans is answered by handler from now on (else 501).
@@ -31,11 +33,13 @@ public:
 private:
     std::string AnswerBaseData(const QueryString& query);
     std::string AnswerSharedFile(const HttpRequest& request);
+    std::string AnswerTemplates(const HttpRequest& request);
 
     LoginHandler& login_;
     std::string redirect_;
     std::optional<BaseDataAnswer> baseData_;
     std::optional<SharedFileAnswer> sharedFiles_;  // EmsFileShare, from the same database
+    std::optional<TemplateAnswer> templates_;      // ECGetSysModel, likewise
     TransactionHandler* transactions_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "server/DatabaseError.h"
 #include "server/ServerDatabase.h"
 #include "server/SqliteStatement.h"
+#include "server/TemplateLoad.h"
 #include "text/GbkCodec.h"
 
 namespace tallux::server {
@@ -111,15 +112,16 @@ constexpr Place kCountries[] = {
     {"NZ", "新西兰", "New Zealand", "64"},
 };
 
-// emskind.txt as the client reads it (CRLF lines, GBK).
+// emskind.txt as the client reads it (CRLF lines, GBK). The kind order binds
+// each kind to its own waybill template of the demo set (TAB_<code>).
 constexpr std::string_view kEmskindText =
     "<快递类别顺序定义开始>\r\n"
-    "国内特快专递=1\r\n"
-    "国内标准快递=2\r\n"
-    "国内经济快递=3\r\n"
-    "国际特快专递=4\r\n"
-    "国际经济快递=5\r\n"
-    "国际小包=6\r\n"
+    "国内特快专递=1=GNTK\r\n"
+    "国内标准快递=2=GNBZ\r\n"
+    "国内经济快递=3=GNJJ\r\n"
+    "国际特快专递=4=GJTK\r\n"
+    "国际经济快递=5=GJJJ\r\n"
+    "国际小包=6=GJXB\r\n"
     "<快递类别顺序定义结束>\r\n"
     "\r\n"
     "<取单号快递类别定义开始>\r\n"
@@ -416,7 +418,7 @@ void InsertSettlements(sqlite3* db) {
 
 }  // namespace
 
-void WriteDemoData(ServerDatabase& database, std::int64_t now) {
+void WriteDemoData(ServerDatabase& database, std::int64_t now, const std::vector<TemplateFiles>& templates) {
     sqlite3* db = database.Handle();
     ExecSql(db, "BEGIN IMMEDIATE");
     try {
@@ -443,6 +445,7 @@ void WriteDemoData(ServerDatabase& database, std::int64_t now) {
         InsertPrices(db);
         InsertPreEntries(db);
         InsertSettlements(db);
+        ReplaceSiteTemplates(db, kSite, templates, now);
         ExecSql(db, "COMMIT");
     } catch (...) {
         ExecSql(db, "ROLLBACK");
@@ -450,7 +453,8 @@ void WriteDemoData(ServerDatabase& database, std::int64_t now) {
     }
 }
 
-std::optional<std::string> CreateDemoDatabase(const std::string& path, bool force, std::int64_t now) {
+std::optional<std::string> CreateDemoDatabase(const std::string& path, bool force, std::int64_t now,
+                                              const std::vector<TemplateFiles>& templates) {
     std::error_code error;
     auto size = std::filesystem::file_size(path, error);
     bool exists = std::filesystem::exists(path, error);
@@ -462,8 +466,10 @@ std::optional<std::string> CreateDemoDatabase(const std::string& path, bool forc
     }
     try {
         ServerDatabase db(path);
-        WriteDemoData(db, now);
+        WriteDemoData(db, now, templates);
     } catch (const DatabaseError& e) {
+        return e.what();
+    } catch (const TemplateFileError& e) {
         return e.what();
     }
     return std::nullopt;

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "server/TemplateLoad.h"
 
 namespace tallux::server {
 
@@ -11,11 +14,14 @@ class ServerDatabase;
 // Site "8001" with the accounts demo/demo123 (pre-entry member with
 // checkpoint lines), direct/direct123 (direct-record member) and
 // nopermission/nope123 (no express permission), express kinds,
-// destinations, what each kind accepts, and emskind.txt.
-void WriteDemoData(ServerDatabase& db, std::int64_t now);
+// destinations, what each kind accepts, emskind.txt (binding kinds to their
+// waybill templates TAB_<code>), and the site's print templates: the given
+// ones (ReadTemplateFolder of the demo set), read now. One transaction.
+void WriteDemoData(ServerDatabase& db, std::int64_t now, const std::vector<TemplateFiles>& templates = {});
 
 // Creates a demo database at path. An existing non-empty file is only
 // replaced when force is set. Returns an error message on failure.
-std::optional<std::string> CreateDemoDatabase(const std::string& path, bool force, std::int64_t now);
+std::optional<std::string> CreateDemoDatabase(const std::string& path, bool force, std::int64_t now,
+                                              const std::vector<TemplateFiles>& templates = {});
 
 }  // namespace tallux::server

@@ -93,14 +93,17 @@ CREATE TABLE IF NOT EXISTS shared_files (
   PRIMARY KEY (site_id, title)
 );
 
+-- Print templates as the client downloads them (ECGetSysModel): kind 0
+-- invoice, 1 waybill, 2 label; the name is GBK bytes, so it is a BLOB, and
+-- both files are kept byte for byte.
 CREATE TABLE IF NOT EXISTS print_templates (
   site_id     TEXT    NOT NULL,
-  name        TEXT    NOT NULL,
-  kind        TEXT    NOT NULL DEFAULT '',
-  file_name   TEXT    NOT NULL,
-  content     BLOB    NOT NULL,
+  kind        INTEGER NOT NULL CHECK (kind BETWEEN 0 AND 2),
+  name        BLOB    NOT NULL,
+  definition  BLOB    NOT NULL,
+  workbook    BLOB    NOT NULL,
   modified_at INTEGER NOT NULL,
-  PRIMARY KEY (site_id, name, file_name)
+  PRIMARY KEY (site_id, kind, name)
 );
 
 -- Pre-entries uploaded by pre-entry members; irid becomes non-zero once the
@@ -488,6 +491,13 @@ ALTER TABLE sessions ADD COLUMN login_serial INTEGER NOT NULL DEFAULT 0;
 UPDATE sessions SET last_used_at = created_at;
 )SQL";
 
+// From version 3: print templates become one row per template with both
+// files. The table of before was never filled (no server wrote or read it),
+// so it goes without a copy.
+constexpr std::string_view kFrom3 = R"SQL(
+DROP TABLE IF EXISTS print_templates;
+)SQL";
+
 }  // namespace
 
 std::string_view SchemaSql() { return kSql; }
@@ -496,6 +506,7 @@ std::string_view SchemaUpgradeSql(int fromVersion) {
     switch (fromVersion) {
     case 1: return kFrom1;
     case 2: return kFrom2;
+    case 3: return kFrom3;
     default: return {};
     }
 }

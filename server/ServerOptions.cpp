@@ -30,6 +30,7 @@ std::optional<std::string> ParseListen(std::string_view text, ServerOptions& opt
 }  // namespace
 
 std::optional<std::string> ParseServerOptions(const std::vector<std::string>& args, ServerOptions& options) {
+    bool siteGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -78,6 +79,19 @@ std::optional<std::string> ParseServerOptions(const std::vector<std::string>& ar
                            ", got \"" + *v + "\"";
                 limits.maxPerPeer = n;
             }
+        } else if (arg == "--load-templates" || arg == "--site") {
+            std::optional<std::string> v = value();
+            if (!v) return arg + " needs a value";
+            if (arg == "--load-templates") {
+                if (v->empty()) return "--load-templates needs a folder";
+                options.loadTemplates = *v;
+            } else {
+                if (v->empty() || v->size() > 32) return "--site expects a site id of 1 to 32 characters";
+                for (unsigned char c : *v)
+                    if (c <= 0x20 || c >= 0x7F) return "--site expects a site id without blanks";
+                options.site = *v;
+                siteGiven = true;
+            }
         } else if (arg == "--db" || arg == "--listen" || arg == "--clock-window" || arg == "--redirect") {
             std::optional<std::string> v = value();
             if (!v) return arg + " needs a value";
@@ -102,6 +116,9 @@ std::optional<std::string> ParseServerOptions(const std::vector<std::string>& ar
     if (options.help) return std::nullopt;
     if (options.dbPath.empty()) return "--db FILE is required";
     if (options.force && !options.initDemo) return "--force only goes with --init-demo";
+    if (options.initDemo && !options.loadTemplates.empty())
+        return "--load-templates does not go with --init-demo (which loads the demo templates)";
+    if (siteGiven && options.loadTemplates.empty()) return "--site only goes with --load-templates";
     return std::nullopt;
 }
 
@@ -110,6 +127,7 @@ std::string ServerUsage() {
            "                     [--refuse-number-key KEY]... [--session-idle SECONDS] [--sessions-per-account N]\n"
            "                     [--head-timeout MS] [--min-body-rate BYTES] [--max-per-peer N]\n"
            "       tallux-server --db FILE --init-demo [--force]\n"
+           "       tallux-server --db FILE --load-templates DIR [--site ID]\n"
            "\n"
            "  --db FILE               SQLite database (created with the schema when missing)\n"
            "  --listen HOST:PORT      address to serve on (default 127.0.0.1:8080; port 0 picks a free one)\n"
@@ -135,8 +153,14 @@ std::string ServerUsage() {
            std::to_string(ConnectionLimits{}.maxConnections) + " (default " +
            std::to_string(ConnectionLimits{}.maxPerPeer) +
            "); beyond: 503\n"
-           "  --init-demo             create a demo database and exit\n"
-           "  --force                 with --init-demo: replace an existing database\n";
+           "  --init-demo             create a demo database and exit; it holds the demo print\n"
+           "                          templates when share/tallux/demo-templates is found beside\n"
+           "                          the program's folder\n"
+           "  --force                 with --init-demo: replace an existing database\n"
+           "  --load-templates DIR    replace the site's print templates with DIR's <prefix><name>.xls\n"
+           "                          and .txt pairs (prefixes IVC_, TAB_, LBL_) and exit; nothing\n"
+           "                          changes when one of them cannot be served\n"
+           "  --site ID               with --load-templates: the site (default 8001)\n";
 }
 
 }  // namespace tallux::server

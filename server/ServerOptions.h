@@ -17,6 +17,8 @@ struct ServerOptions {
     std::uint16_t port = 8080;
     bool initDemo = false;
     bool force = false;
+    std::string loadTemplates;  // --load-templates DIR; empty: not asked
+    std::string site = "8001";  // --site, whose templates --load-templates replaces
     std::int64_t clockWindowSeconds = 600;
     std::string redirect;
     std::vector<std::string> refusedNumberKeys;  // the number service answers these as unknown

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -17,6 +18,8 @@
 #include "server/LoginHandler.h"
 #include "server/ServerDatabase.h"
 #include "server/ServerOptions.h"
+#include "server/TemplateLoad.h"
+#include "text/GbkCodec.h"
 
 using namespace tallux::server;
 
@@ -57,6 +60,80 @@ int Serve(const ServerOptions& options) {
     return 0;
 }
 
+// The demo template set the build generates: share/tallux/demo-templates
+// beside the folder that holds this program (build/bin/../share/...).
+std::filesystem::path DemoTemplateFolder() {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    return program.parent_path().parent_path() / "share" / "tallux" / "demo-templates";
+}
+
+void PrintWarnings(const FolderTemplates& folder) {
+    for (const std::string& warning : folder.warnings) std::cerr << "tallux-server: warning: " << warning << "\n";
+}
+
+void PrintError(const std::string& lines) {
+    std::size_t start = 0;
+    while (start <= lines.size()) {
+        std::size_t end = lines.find('\n', start);
+        if (end == std::string::npos) end = lines.size();
+        std::cerr << "tallux-server: " << lines.substr(start, end - start) << "\n";
+        start = end + 1;
+    }
+}
+
+std::string Describe(const TemplateFiles& files) {
+    return std::string(kTemplatePrefixes[files.kind]) + tallux::GbkToUtf8(files.name) + ": definition " +
+           std::to_string(files.definitionBytes) + " bytes, workbook " + std::to_string(files.workbookBytes) + " bytes";
+}
+
+int InitDemo(const ServerOptions& options) {
+    FolderTemplates demo;
+    std::filesystem::path folder = DemoTemplateFolder();
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
+        demo = ReadTemplateFolder(folder);
+        PrintWarnings(demo);
+        if (demo.error) {
+            PrintError(*demo.error);
+            std::cerr << "tallux-server: the demo templates cannot be served; no database written\n";
+            return 1;
+        }
+    } else {
+        std::cerr << "tallux-server: note: no demo templates at " << folder.string()
+                  << " (the build generates them); the demo database has none\n";
+    }
+    if (auto failure = CreateDemoDatabase(options.dbPath, options.force, Now(), demo.templates)) {
+        std::cerr << "tallux-server: " << *failure << "\n";
+        return 1;
+    }
+    std::cout << "demo database written to " << options.dbPath;
+    if (!demo.templates.empty())
+        std::cout << " with " << demo.templates.size() << " print templates from " << folder.string();
+    std::cout << std::endl;
+    return 0;
+}
+
+int LoadTemplates(const ServerOptions& options) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(options.dbPath, error)) {
+        std::cerr << "tallux-server: no database " << options.dbPath << " (create it with --init-demo)\n";
+        return 1;
+    }
+    ServerDatabase db(options.dbPath, options.sessions);
+    FolderTemplates loaded = LoadTemplateFolder(db, options.site, options.loadTemplates, Now());
+    PrintWarnings(loaded);
+    if (loaded.error) {
+        PrintError(*loaded.error);
+        std::cerr << "tallux-server: nothing was changed\n";
+        return 1;
+    }
+    for (const TemplateFiles& files : loaded.templates) std::cout << Describe(files) << "\n";
+    std::cout << loaded.templates.size() << " print templates loaded for site " << options.site << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,14 +148,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        if (options.initDemo) {
-            if (auto error = CreateDemoDatabase(options.dbPath, options.force, Now())) {
-                std::cerr << "tallux-server: " << *error << "\n";
-                return 1;
-            }
-            std::cout << "demo database written to " << options.dbPath << std::endl;
-            return 0;
-        }
+        if (options.initDemo) return InitDemo(options);
+        if (!options.loadTemplates.empty()) return LoadTemplates(options);
         return Serve(options);
     } catch (const std::exception& e) {
         std::cerr << "tallux-server: " << e.what() << "\n";

@@ -41,8 +41,8 @@ TEST_F(SharedFileIntegrationTest, FetchesOnceThenKeepsTheCopy) {
     ASSERT_GT(length, 100);
     std::string content = test::ReadWholeFile(path);
     EXPECT_EQ(content.size(), static_cast<std::size_t>(length));
-    EXPECT_EQ(content.rfind(Utf8ToGbk("<快递类别顺序定义开始>\r\n国内特快专递=1\r\n"), 0), 0u);
-    EXPECT_NE(content.find(Utf8ToGbk("国际小包=6\r\n")), std::string::npos);
+    EXPECT_EQ(content.rfind(Utf8ToGbk("<快递类别顺序定义开始>\r\n国内特快专递=1=GNTK\r\n"), 0), 0u);
+    EXPECT_NE(content.find(Utf8ToGbk("国际小包=6=GJXB\r\n")), std::string::npos);
 
     // The copy is now newer than the stored file: answered "0", untouched.
     const auto before = ModifiedAt(path);

@@ -21,12 +21,35 @@ constexpr const char* kOldSessions =
     "CREATE INDEX sessions_by_account ON sessions(site_id, account);"
     "DROP INDEX rec_pre_input_by_number;";
 
+// Print templates as layouts 1 to 3 declare them: one row per file.
+constexpr const char* kOldPrintTemplates =
+    "DROP TABLE print_templates;"
+    "CREATE TABLE print_templates (site_id TEXT NOT NULL, name TEXT NOT NULL, kind TEXT NOT NULL DEFAULT '',"
+    " file_name TEXT NOT NULL, content BLOB NOT NULL, modified_at INTEGER NOT NULL,"
+    " PRIMARY KEY (site_id, name, file_name));";
+
+// A database of layout 3: a fresh one with the print templates of before.
+void MakeVersionThree(const std::string& path) {
+    { ServerDatabase fresh(path); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ExecSql(db, kOldPrintTemplates);
+    ExecSql(db,
+            "INSERT INTO sites(site_id, name) VALUES ('8001', 'site');"
+            "INSERT INTO shared_files VALUES ('8001', 'emskind.txt', x'B9FA', 7);"
+            "INSERT INTO sessions(session_number, site_id, account, customer_id, created_at, last_used_at)"
+            " VALUES (333, '8001', 'demo', 1001, 5000, 5000);"
+            "UPDATE schema_version SET version = 3;");
+    sqlite3_close(db);
+}
+
 // A database of layout 2: a fresh one with the sessions of before.
 void MakeVersionTwo(const std::string& path) {
     { ServerDatabase fresh(path); }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     ExecSql(db, kOldSessions);
+    ExecSql(db, kOldPrintTemplates);
     ExecSql(db,
             "INSERT INTO sessions VALUES (111, '8001', 'demo', 1001, 1000), (222, '8001', 'demo', 1001, 5000);"
             "UPDATE schema_version SET version = 2;");
@@ -40,6 +63,7 @@ void MakeVersionOne(const std::string& path) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     ExecSql(db, kOldSessions);
+    ExecSql(db, kOldPrintTemplates);
     ExecSql(
         db,
         "DROP TABLE client_rec_weight_detail;"
@@ -110,6 +134,31 @@ TEST(SchemaUpgrade, VersionTwoSessionsCountAsUsedAtTheirLogin) {
     SqliteStatement index(db.Handle(), "SELECT count(*) FROM sqlite_master WHERE name = 'rec_pre_input_by_number'");
     index.Step();
     EXPECT_EQ(index.Int(0), 1);
+}
+
+TEST(SchemaUpgrade, VersionThreeTakesOneRowPerTemplate) {
+    test::TempDir dir;
+    const std::string path = dir.File("three.db");
+    MakeVersionThree(path);
+    ServerDatabase db(path);
+    EXPECT_EQ(db.SchemaVersion(), kSchemaVersion);
+    EXPECT_EQ(db.UseSession(333, "8001", "demo", 5100), 1001);
+    sqlite3* h = db.Handle();
+    auto texts = [&](const char* sql) {
+        std::string all;
+        SqliteStatement query(h, sql);
+        while (query.Step()) all += query.Text(0) + ";";
+        return all;
+    };
+    EXPECT_EQ(texts("SELECT hex(content) FROM shared_files"), "B9FA;");
+    EXPECT_EQ(texts("SELECT name FROM pragma_table_info('print_templates') ORDER BY cid"),
+              "site_id;kind;name;definition;workbook;modified_at;");
+    // GBK names as bytes; the kind is a digit of the list answer.
+    ExecSql(h, "INSERT INTO print_templates VALUES ('8001', 1, x'C4ACC8CF', x'0D0A', x'00FF', 1)");
+    EXPECT_EQ(texts("SELECT hex(name) || ':' || hex(workbook) FROM print_templates"), "C4ACC8CF:00FF;");
+    EXPECT_THROW(ExecSql(h, "INSERT INTO print_templates VALUES ('8001', 3, x'41', x'0D0A', x'00', 1)"), DatabaseError);
+    EXPECT_THROW(ExecSql(h, "INSERT INTO print_templates VALUES ('8001', 1, x'C4ACC8CF', x'0D0A', x'00', 1)"),
+                 DatabaseError);  // one row per template
 }
 
 TEST(SchemaUpgrade, NewerDatabaseIsRefused) {

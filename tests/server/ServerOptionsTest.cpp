@@ -46,6 +46,20 @@ TEST(ServerOptions, ReadsEveryOption) {
     EXPECT_EQ(v6.port, 9000);
 }
 
+TEST(ServerOptions, LoadTemplatesForASite) {
+    ServerOptions o;
+    ASSERT_FALSE(ParseServerOptions({"--db", "x.db", "--load-templates", "demo templates"}, o));
+    EXPECT_EQ(o.loadTemplates, "demo templates");
+    EXPECT_EQ(o.site, "8001");
+    ServerOptions other;
+    ASSERT_FALSE(ParseServerOptions({"--site", "9100", "--db", "x.db", "--load-templates", "t"}, other));
+    EXPECT_EQ(other.site, "9100");
+    EXPECT_EQ(other.loadTemplates, "t");
+    ServerOptions serving;
+    ASSERT_FALSE(ParseServerOptions({"--db", "x.db"}, serving));
+    EXPECT_TRUE(serving.loadTemplates.empty());
+}
+
 TEST(ServerOptions, UsageErrorsNameTheProblem) {
     const struct {
         std::vector<std::string> args;
@@ -71,6 +85,15 @@ TEST(ServerOptions, UsageErrorsNameTheProblem) {
         {{"--db", "x", "--max-per-peer", "0"}, "--max-per-peer"},
         {{"--db", "x", "--max-per-peer", "257"}, "--max-per-peer"},
         {{"--db", "x", "--max-per-peer"}, "--max-per-peer needs a value"},
+        {{"--db", "x", "--load-templates"}, "--load-templates needs a value"},
+        {{"--db", "x", "--load-templates", ""}, "--load-templates needs a folder"},
+        {{"--db", "x", "--load-templates", "t", "--init-demo"}, "--init-demo"},
+        {{"--db", "x", "--site", "8001"}, "--site only goes with --load-templates"},
+        {{"--db", "x", "--load-templates", "t", "--site"}, "--site needs a value"},
+        {{"--db", "x", "--load-templates", "t", "--site", ""}, "--site"},
+        {{"--db", "x", "--load-templates", "t", "--site", "80 01"}, "--site"},
+        {{"--db", "x", "--load-templates", "t", "--site", std::string(33, '8')}, "--site"},
+        {{"--load-templates", "t"}, "--db"},
     };
     for (const auto& c : cases) {
         ServerOptions o;
