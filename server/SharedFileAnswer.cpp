@@ -6,20 +6,13 @@
 #include <ctime>
 
 #include "server/DatabaseError.h"
-#include "server/QueryString.h"
+#include "server/FormBody.h"
 #include "server/ReadOnlyConnection.h"
 #include "server/SqliteStatement.h"
 #include "text/GbkCodec.h"
 
 namespace tallux::server {
 namespace {
-
-std::string FormDecode(std::string_view text) {
-    std::string plus(text);
-    for (char& c : plus)
-        if (c == '+') c = ' ';
-    return PercentDecode(plus);
-}
 
 template <typename Number>
 Number ParseNumber(const std::string& text) {
@@ -31,32 +24,18 @@ Number ParseNumber(const std::string& text) {
 }  // namespace
 
 SharedFileRequest ParseSharedFileRequest(std::string_view formBody) {
+    const FormFields fields(formBody);
+    auto text = [&](std::string_view name) { return fields.Get(name).value_or(std::string()); };
     SharedFileRequest request;
-    bool seen[9] = {};
-    static constexpr std::string_view kNames[9] = {"w",    "ctitle", "year",   "month", "day",
-                                                   "hour", "minute", "second", "maxlen"};
-    int* times[6] = {&request.year, &request.month, &request.day, &request.hour, &request.minute, &request.second};
-    while (!formBody.empty()) {
-        std::size_t amp = formBody.find('&');
-        std::string_view item = formBody.substr(0, amp);
-        formBody = amp == std::string_view::npos ? std::string_view() : formBody.substr(amp + 1);
-        std::size_t eq = item.find('=');
-        if (eq == std::string_view::npos) continue;
-        std::string name = FormDecode(item.substr(0, eq));
-        std::string value = FormDecode(item.substr(eq + 1));
-        for (int i = 0; i < 9; ++i) {
-            if (name != kNames[i] || seen[i]) continue;
-            seen[i] = true;
-            if (i == 0)
-                request.site = value;
-            else if (i == 1)
-                request.title = value;
-            else if (i < 8)
-                *times[i - 2] = ParseNumber<int>(value);
-            else
-                request.maxLength = ParseNumber<std::int64_t>(value);
-        }
-    }
+    request.site = text("w");
+    request.title = text("ctitle");
+    request.year = ParseNumber<int>(text("year"));
+    request.month = ParseNumber<int>(text("month"));
+    request.day = ParseNumber<int>(text("day"));
+    request.hour = ParseNumber<int>(text("hour"));
+    request.minute = ParseNumber<int>(text("minute"));
+    request.second = ParseNumber<int>(text("second"));
+    request.maxLength = ParseNumber<std::int64_t>(text("maxlen"));
     return request;
 }
 
