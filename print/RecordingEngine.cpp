@@ -25,6 +25,34 @@ std::string ColumnLetters(int column) {
     return ref.substr(0, ref.size() - 1);
 }
 
+std::string Range(int row1, int column1, int row2, int column2) {
+    return Ref(row1, column1) + ":" + Ref(row2, column2);
+}
+
+bool IsRange(int row1, int column1, int row2, int column2) {
+    return row1 >= 1 && column1 >= 1 && row1 <= row2 && column1 <= column2;
+}
+
+const char* HorizontalName(HorizontalAlignment alignment) {
+    switch (alignment) {
+    case HorizontalAlignment::Left: return "left";
+    case HorizontalAlignment::Center: return "center";
+    case HorizontalAlignment::Right: return "right";
+    case HorizontalAlignment::Standard: break;
+    }
+    return "standard";
+}
+
+const char* VerticalName(VerticalAlignment alignment) {
+    switch (alignment) {
+    case VerticalAlignment::Top: return "top";
+    case VerticalAlignment::Center: return "center";
+    case VerticalAlignment::Bottom: return "bottom";
+    case VerticalAlignment::Standard: break;
+    }
+    return "standard";
+}
+
 class RecordingDocument : public SpreadsheetDocument {
 public:
     RecordingDocument(RecordingEngine& engine, std::string file, bool readOnly, RecordingEngine::Sheet sheet)
@@ -64,9 +92,62 @@ public:
     bool Merge(int row1, int column1, int row2, int column2) override {
         return Log("Merge " + Ref(row1, column1) + ":" + Ref(row2, column2));
     }
+    bool SetFont(int row1, int column1, int row2, int column2, const CellFont& font) override {
+        if (!Log("Font " + Range(row1, column1, row2, column2) + " " + Quoted(font.face) + " " + Number(font.points) +
+                 (font.bold ? " bold" : "")) ||
+            !IsRange(row1, column1, row2, column2))
+            return false;
+        for (int row = row1; row <= row2; ++row)
+            for (int column = column1; column <= column2; ++column) sheet_.fonts[{row, column}] = font;
+        return true;
+    }
+    std::optional<CellFont> Font(int row, int column) override {
+        if (closed_) return std::nullopt;
+        auto font = sheet_.fonts.find({row, column});
+        return font == sheet_.fonts.end() ? CellFont() : font->second;
+    }
+    bool SetAlignment(int row1, int column1, int row2, int column2, const CellAlignment& alignment) override {
+        if (!Log("Align " + Range(row1, column1, row2, column2) + " " + HorizontalName(alignment.horizontal) + " " +
+                 VerticalName(alignment.vertical) + (alignment.wrap ? " wrap" : "")) ||
+            !IsRange(row1, column1, row2, column2))
+            return false;
+        for (int row = row1; row <= row2; ++row)
+            for (int column = column1; column <= column2; ++column) sheet_.alignments[{row, column}] = alignment;
+        return true;
+    }
+    bool SetBorders(int row1, int column1, int row2, int column2, double points, bool inner) override {
+        return Log("Borders " + Range(row1, column1, row2, column2) + " " + Number(points) +
+                   (inner ? " inner" : " outline")) &&
+               IsRange(row1, column1, row2, column2);
+    }
+    bool SetRowHeight(int row, double points) override {
+        if (!Log("RowHeight " + std::to_string(row) + " " + Number(points)) || row < 1) return false;
+        sheet_.rowHeights[row] = points;
+        return true;
+    }
+    std::optional<double> RowHeight(int row) override {
+        if (closed_ || row < 1) return std::nullopt;
+        auto height = sheet_.rowHeights.find(row);
+        return height == sheet_.rowHeights.end() ? engine_.rowPoints : height->second;
+    }
+    bool SetPage(const PageSetup& page) override {
+        if (!Log("Page " + Number(page.widthMm) + "x" + Number(page.heightMm) + " " + Number(page.leftMm) + "," +
+                 Number(page.rightMm) + "," + Number(page.topMm) + "," + Number(page.bottomMm)))
+            return false;
+        sheet_.page = page;
+        return true;
+    }
+    std::optional<PageSetup> Page() override {
+        if (closed_) return std::nullopt;
+        return sheet_.page;
+    }
+
     std::optional<SheetPoint> CellPosition(int row, int column) override {
         if (closed_) return std::nullopt;
-        return SheetPoint{(column - 1) * engine_.columnPoints, (row - 1) * engine_.rowPoints};
+        double top = (row - 1) * engine_.rowPoints;
+        for (auto [set, points] : sheet_.rowHeights)
+            if (set < row) top += points - engine_.rowPoints;
+        return SheetPoint{(column - 1) * engine_.columnPoints, top};
     }
     bool AddPicture(std::string_view imageBytes, SheetPoint at, double width, double height) override {
         if (!Log("AddPicture " + Number(at.left) + "," + Number(at.top) + " " + Number(width) + "x" + Number(height)))

@@ -19,6 +19,11 @@ namespace tallux {
 //   Start, Quit, CreateEmpty <file>, Open <file>, OpenReadOnly <file>,
 //   RenameSheet "<name>", SetText B3 "<text>", SetNumber B3 7,
 //   Read B3, ColumnWidth C 9, Merge A1:C2,
+//   Font A1:C2 "<face>" 9 (then " bold" when bold),
+//   Align A1:C2 center top (left, right, bottom…; then " wrap" when it
+//   wraps), Borders A1:C2 0.5 inner (or outline), RowHeight 3 12.5,
+//   Page 100x148 3,3,4,4 (the size, then the left, right, top and bottom
+//   margins, all in millimetres),
 //   AddPicture 98,17 -1x-1 (the corner in points, then the size),
 //   Print 1-2 x1 "<printer>", ExportPdf <file> 1-1, Save, SaveAs <file>, Close.
 class RecordingEngine : public SpreadsheetEngine {
@@ -35,6 +40,10 @@ public:
         std::map<std::pair<int, int>, CellValue> cells;  // (row, column)
         std::set<std::pair<int, int>> textFormatted;     // cells that keep typed text
         std::map<int, int> columnWidths;                 // column → characters
+        std::map<std::pair<int, int>, CellFont> fonts;   // (row, column) set by SetFont
+        std::map<std::pair<int, int>, CellAlignment> alignments;
+        std::map<int, double> rowHeights;  // row → points; the others are rowPoints high
+        PageSetup page;
         std::vector<Picture> pictures;
     };
 
@@ -44,7 +53,9 @@ public:
     // file on disk.
     std::map<std::string, Sheet> workbooks;
 
-    // Cell corners of the fake grid, in points.
+    // Cell corners of the fake grid, in points: every column is
+    // columnPoints wide, every row without a height of its own rowPoints
+    // high.
     double columnPoints = 48;
     double rowPoints = 15;
 

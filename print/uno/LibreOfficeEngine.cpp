@@ -12,12 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/awt/Point.hpp>
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
@@ -39,11 +41,18 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/table/BorderLine2.hpp>
+#include <com/sun/star/table/BorderLineStyle.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/CellHoriJustify.hpp>
+#include <com/sun/star/table/CellVertJustify2.hpp>
+#include <com/sun/star/table/TableBorder2.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/Date.hpp>
 #include <com/sun/star/util/NumberFormat.hpp>
@@ -73,6 +82,7 @@ using rtl::OUString;
 namespace {
 
 constexpr double kHmmPerPoint = 2540.0 / 72.0;
+constexpr double kHmmPerMm = 100.0;
 constexpr double kHmmPerPixel = 2540.0 / 96.0;  // pictures' own size and column widths at 96 per inch
 constexpr int kPixelsPerCharacter = 8;
 // The office restarts itself once when it has just created its profile.
@@ -113,6 +123,34 @@ css::beans::PropertyValue Property(const char* name, const Any& value) {
 
 Sequence<css::beans::PropertyValue> Properties(std::initializer_list<css::beans::PropertyValue> list) {
     return Sequence<css::beans::PropertyValue>(list.begin(), static_cast<sal_Int32>(list.size()));
+}
+
+sal_Int32 Hmm(double value, double hmmPerUnit) { return static_cast<sal_Int32>(std::lround(value * hmmPerUnit)); }
+
+// Each text property in its three forms: Latin, Asian (CJK) and complex
+// scripts take their font from properties of their own.
+constexpr const char* kFontNameProperties[] = {"CharFontName", "CharFontNameAsian", "CharFontNameComplex"};
+constexpr const char* kFontHeightProperties[] = {"CharHeight", "CharHeightAsian", "CharHeightComplex"};
+constexpr const char* kFontWeightProperties[] = {"CharWeight", "CharWeightAsian", "CharWeightComplex"};
+
+css::table::CellHoriJustify HoriJustify(HorizontalAlignment alignment) {
+    switch (alignment) {
+    case HorizontalAlignment::Left: return css::table::CellHoriJustify_LEFT;
+    case HorizontalAlignment::Center: return css::table::CellHoriJustify_CENTER;
+    case HorizontalAlignment::Right: return css::table::CellHoriJustify_RIGHT;
+    case HorizontalAlignment::Standard: break;
+    }
+    return css::table::CellHoriJustify_STANDARD;
+}
+
+sal_Int32 VertJustify(VerticalAlignment alignment) {
+    switch (alignment) {
+    case VerticalAlignment::Top: return css::table::CellVertJustify2::TOP;
+    case VerticalAlignment::Center: return css::table::CellVertJustify2::CENTER;
+    case VerticalAlignment::Bottom: return css::table::CellVertJustify2::BOTTOM;
+    case VerticalAlignment::Standard: break;
+    }
+    return css::table::CellVertJustify2::STANDARD;
 }
 
 OUString PageRange(int fromPage, int toPage) { return OUString::number(fromPage) + "-" + OUString::number(toPage); }
@@ -253,6 +291,103 @@ public:
         });
     }
 
+    bool SetFont(int row1, int column1, int row2, int column2, const CellFont& font) override {
+        return Try([&] {
+            Reference<css::beans::XPropertySet> range = Range(row1, column1, row2, column2);
+            float weight = font.bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL;
+            for (const char* name : kFontNameProperties)
+                range->setPropertyValue(OUString::createFromAscii(name), Any(ToOUString(font.face)));
+            for (const char* name : kFontHeightProperties)
+                range->setPropertyValue(OUString::createFromAscii(name), Any(static_cast<float>(font.points)));
+            for (const char* name : kFontWeightProperties)
+                range->setPropertyValue(OUString::createFromAscii(name), Any(weight));
+        });
+    }
+
+    std::optional<CellFont> Font(int row, int column) override {
+        std::optional<CellFont> font;
+        Try([&] {
+            Reference<css::beans::XPropertySet> cell(Cell(row, column), UNO_QUERY_THROW);
+            OUString face;
+            float points = 0, weight = 0;
+            if ((cell->getPropertyValue("CharFontName") >>= face) &&
+                (cell->getPropertyValue("CharHeight") >>= points) && (cell->getPropertyValue("CharWeight") >>= weight))
+                font = CellFont{FromOUString(face), points, weight > css::awt::FontWeight::SEMIBOLD};
+        });
+        return font;
+    }
+
+    bool SetAlignment(int row1, int column1, int row2, int column2, const CellAlignment& alignment) override {
+        return Try([&] {
+            Reference<css::beans::XPropertySet> range = Range(row1, column1, row2, column2);
+            range->setPropertyValue("HoriJustify", Any(HoriJustify(alignment.horizontal)));
+            range->setPropertyValue("VertJustify", Any(VertJustify(alignment.vertical)));
+            range->setPropertyValue("IsTextWrapped", Any(alignment.wrap));
+        });
+    }
+
+    bool SetBorders(int row1, int column1, int row2, int column2, double points, bool inner) override {
+        return Try([&] {
+            css::table::BorderLine2 line;
+            line.LineStyle = css::table::BorderLineStyle::SOLID;
+            line.LineWidth = static_cast<sal_uInt32>(Hmm(points, kHmmPerPoint));
+            line.OuterLineWidth = static_cast<sal_Int16>(line.LineWidth);
+            css::table::TableBorder2 border;
+            border.TopLine = border.BottomLine = border.LeftLine = border.RightLine = line;
+            border.IsTopLineValid = border.IsBottomLineValid = border.IsLeftLineValid = border.IsRightLineValid = true;
+            if (inner) {
+                border.HorizontalLine = border.VerticalLine = line;
+                border.IsHorizontalLineValid = border.IsVerticalLineValid = true;
+            }
+            Range(row1, column1, row2, column2)->setPropertyValue("TableBorder2", Any(border));
+        });
+    }
+
+    bool SetRowHeight(int row, double points) override {
+        return Try([&] { RowProperties(row)->setPropertyValue("Height", Any(Hmm(points, kHmmPerPoint))); });
+    }
+
+    std::optional<double> RowHeight(int row) override {
+        std::optional<double> points;
+        Try([&] {
+            sal_Int32 height = 0;
+            if (RowProperties(row)->getPropertyValue("Height") >>= height) points = height / kHmmPerPoint;
+        });
+        return points;
+    }
+
+    bool SetPage(const PageSetup& page) override {
+        return Try([&] {
+            Reference<css::beans::XPropertySet> style = PageStyle();
+            // The orientation first: setting it turns the paper round.
+            style->setPropertyValue("IsLandscape", Any(page.Landscape()));
+            style->setPropertyValue("Width", Any(Hmm(page.widthMm, kHmmPerMm)));
+            style->setPropertyValue("Height", Any(Hmm(page.heightMm, kHmmPerMm)));
+            style->setPropertyValue("LeftMargin", Any(Hmm(page.leftMm, kHmmPerMm)));
+            style->setPropertyValue("RightMargin", Any(Hmm(page.rightMm, kHmmPerMm)));
+            style->setPropertyValue("TopMargin", Any(Hmm(page.topMm, kHmmPerMm)));
+            style->setPropertyValue("BottomMargin", Any(Hmm(page.bottomMm, kHmmPerMm)));
+            style->setPropertyValue("HeaderIsOn", Any(false));
+            style->setPropertyValue("FooterIsOn", Any(false));
+        });
+    }
+
+    std::optional<PageSetup> Page() override {
+        std::optional<PageSetup> page;
+        Try([&] {
+            Reference<css::beans::XPropertySet> style = PageStyle();
+            auto mm = [&](const char* name) {
+                sal_Int32 hmm = 0;
+                if (!(style->getPropertyValue(OUString::createFromAscii(name)) >>= hmm))
+                    throw css::uno::RuntimeException("no page size");
+                return hmm / kHmmPerMm;
+            };
+            page = PageSetup{mm("Width"),       mm("Height"),    mm("LeftMargin"),
+                             mm("RightMargin"), mm("TopMargin"), mm("BottomMargin")};
+        });
+        return page;
+    }
+
     std::optional<SheetPoint> CellPosition(int row, int column) override {
         std::optional<SheetPoint> corner;
         Try([&] {
@@ -377,6 +512,32 @@ private:
         return Reference<css::beans::XPropertySet>(
             Reference<css::table::XColumnRowRange>(sheet_, UNO_QUERY_THROW)->getColumns()->getByIndex(column - 1),
             UNO_QUERY_THROW);
+    }
+
+    Reference<css::beans::XPropertySet> Range(int row1, int column1, int row2, int column2) {
+        if (row1 < 1 || column1 < 1 || row2 < row1 || column2 < column1)
+            throw css::uno::RuntimeException("no such range");
+        return Reference<css::beans::XPropertySet>(
+            sheet_->getCellRangeByPosition(column1 - 1, row1 - 1, column2 - 1, row2 - 1), UNO_QUERY_THROW);
+    }
+
+    Reference<css::beans::XPropertySet> RowProperties(int row) {
+        if (row < 1) throw css::uno::RuntimeException("no such row");
+        return Reference<css::beans::XPropertySet>(
+            Reference<css::table::XColumnRowRange>(sheet_, UNO_QUERY_THROW)->getRows()->getByIndex(row - 1),
+            UNO_QUERY_THROW);
+    }
+
+    // The page style the first sheet prints with.
+    Reference<css::beans::XPropertySet> PageStyle() {
+        OUString name;
+        Reference<css::beans::XPropertySet>(sheet_, UNO_QUERY_THROW)->getPropertyValue("PageStyle") >>= name;
+        Reference<css::container::XNameAccess> styles(
+            Reference<css::style::XStyleFamiliesSupplier>(component_, UNO_QUERY_THROW)
+                ->getStyleFamilies()
+                ->getByName("PageStyles"),
+            UNO_QUERY_THROW);
+        return Reference<css::beans::XPropertySet>(styles->getByName(name), UNO_QUERY_THROW);
     }
 
     // The css::util::NumberFormat kind of the cell's format.
