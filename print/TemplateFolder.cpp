@@ -1,6 +1,9 @@
 #include "print/TemplateFolder.h"
 
 #include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <set>
 #include <system_error>
@@ -29,22 +32,6 @@ std::string UpperAscii(std::string_view utf8) {
 bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
-
-// The GBK form of a UTF-8 text, or nullopt when some character has none
-// (or the text is no valid UTF-8): the conversion must come back unchanged.
-std::optional<std::string> StrictUtf8ToGbk(std::string_view utf8) {
-    std::string gbk = Utf8ToGbk(utf8);
-    if (GbkToUtf8(gbk) != utf8) return std::nullopt;
-    return gbk;
-}
-
-// The UTF-8 form of a GBK text, or nullopt when it holds bytes GBK does not
-// decode.
-std::optional<std::string> StrictGbkToUtf8(std::string_view gbk) {
-    std::string utf8 = GbkToUtf8(gbk);
-    if (Utf8ToGbk(utf8) != gbk) return std::nullopt;
-    return utf8;
 }
 
 // The names of the folder's regular files (symbolic links followed), or
@@ -119,20 +106,46 @@ std::vector<std::string> WorkbookNames(const std::vector<std::string>& names, st
     return listed;
 }
 
-std::shared_ptr<const PrintTemplate> LoadFromNames(const std::filesystem::path& folder,
-                                                   const std::vector<std::string>& names, TemplateKind kind,
-                                                   const std::string& nameUtf8) {
-    if (nameUtf8.empty()) return nullptr;
-    const std::string stem = std::string(TemplateFilePrefix(kind)) + nameUtf8;
-    const std::optional<std::string> workbookFile = FindFile(names, stem, kWorkbookExtension);
-    const std::optional<std::string> definitionFile = FindFile(names, stem, kDefinitionExtension);
-    if (!workbookFile || !definitionFile) return nullptr;
-    std::optional<std::string> definition = ReadWholeFile(folder / *definitionFile);
-    std::optional<std::string> workbook = ReadWholeFile(folder / *workbookFile);
+// Both files of the template spelled exactly as asked, when they are there:
+// they would win the comparison over the folder's entries anyway, so the
+// folder need not be read. A name holding "/" names no entry of the folder.
+std::optional<TemplateFileNames> ExactTemplateFiles(const std::filesystem::path& folder, const std::string& stem) {
+    if (stem.find('/') != std::string::npos || stem.find('\0') != std::string::npos) return std::nullopt;
+    TemplateFileNames files{stem + std::string(kWorkbookExtension), stem + std::string(kDefinitionExtension)};
+    struct stat info {};
+    for (const std::string* name : {&files.workbook, &files.definition})
+        if (stat((folder / *name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return files;
+}
+
+// The folder can be read: a folder the operator may not list holds no
+// templates, even where a file in it could be opened by its name.
+bool FolderReadable(const std::filesystem::path& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    closedir(dir);
+    return true;
+}
+
+std::optional<TemplateFileNames> FilesAmong(const std::vector<std::string>& names, const std::string& stem) {
+    std::optional<std::string> workbook = FindFile(names, stem, kWorkbookExtension);
+    std::optional<std::string> definition = FindFile(names, stem, kDefinitionExtension);
+    if (!workbook || !definition) return std::nullopt;
+    return TemplateFileNames{std::move(*workbook), std::move(*definition)};
+}
+
+std::shared_ptr<const PrintTemplate> LoadFiles(const std::filesystem::path& folder, const TemplateFileNames& files,
+                                               TemplateKind kind, const std::string& nameUtf8) {
+    std::optional<std::string> definition = ReadWholeFile(folder / files.definition);
+    std::optional<std::string> workbook = ReadWholeFile(folder / files.workbook);
     if (!definition || !workbook) return nullptr;
-    std::optional<std::string> listedGbk = StrictUtf8ToGbk(UpperAscii(nameUtf8));
+    std::optional<std::string> listedGbk = Utf8ToGbkExactly(UpperAscii(nameUtf8));
     if (!listedGbk) return nullptr;
     return PrintTemplate::FromBytes(kind, std::move(*listedGbk), std::move(*definition), std::move(*workbook));
+}
+
+std::string FileStem(TemplateKind kind, const std::string& nameUtf8) {
+    return std::string(TemplateFilePrefix(kind)) + nameUtf8;
 }
 
 }  // namespace
@@ -149,20 +162,31 @@ std::optional<std::vector<std::string>> ListTemplates(const std::filesystem::pat
         });
     std::vector<std::string> result;
     for (const std::string& name : listed) {
-        std::optional<std::string> gbk = StrictUtf8ToGbk(name);
+        std::optional<std::string> gbk = Utf8ToGbkExactly(name);
         if (!gbk || gbk->size() > kTemplateNameLimit) continue;
         result.push_back(std::move(*gbk));
     }
     return result;
 }
 
+bool SameFileNameIgnoringAsciiCase(std::string_view a, std::string_view b) { return EqualsAsciiNoCase(a, b); }
+
+std::optional<TemplateFileNames> FindTemplateFiles(const std::filesystem::path& folder, TemplateKind kind,
+                                                   std::string_view nameGbk) {
+    const std::optional<std::string> nameUtf8 = GbkToUtf8Exactly(nameGbk);
+    if (!nameUtf8 || nameUtf8->empty() || !FolderReadable(folder)) return std::nullopt;
+    const std::string stem = FileStem(kind, *nameUtf8);
+    if (std::optional<TemplateFileNames> exact = ExactTemplateFiles(folder, stem)) return exact;
+    const std::optional<std::vector<std::string>> names = RegularFileNames(folder);
+    if (!names) return std::nullopt;
+    return FilesAmong(*names, stem);
+}
+
 std::shared_ptr<const PrintTemplate> LoadTemplate(const std::filesystem::path& folder, TemplateKind kind,
                                                   std::string_view nameGbk) {
-    const std::optional<std::string> nameUtf8 = StrictGbkToUtf8(nameGbk);
-    if (!nameUtf8 || nameUtf8->empty()) return nullptr;
-    const std::optional<std::vector<std::string>> names = RegularFileNames(folder);
-    if (!names) return nullptr;
-    return LoadFromNames(folder, *names, kind, *nameUtf8);
+    const std::optional<TemplateFileNames> files = FindTemplateFiles(folder, kind, nameGbk);
+    if (!files) return nullptr;
+    return LoadFiles(folder, *files, kind, *GbkToUtf8Exactly(nameGbk));
 }
 
 std::shared_ptr<const PrintTemplate> LoadTemplateByFileStem(const std::filesystem::path& folder,
@@ -181,7 +205,9 @@ void RestrictedWaybillTemplates::Build() const {
         WorkbookNames(*names, TemplateFilePrefix(TemplateKind::Waybill),
                       [](const std::string&, const std::string& stem) { return stem.starts_with(kRestrictedMark); });
     for (const std::string& name : listed) {
-        std::shared_ptr<const PrintTemplate> loaded = LoadFromNames(folder_, *names, TemplateKind::Waybill, name);
+        const std::optional<TemplateFileNames> files = FilesAmong(*names, FileStem(TemplateKind::Waybill, name));
+        std::shared_ptr<const PrintTemplate> loaded =
+            files ? LoadFiles(folder_, *files, TemplateKind::Waybill, name) : nullptr;
         if (loaded && loaded->HasRestrictions()) templates_.push_back(std::move(loaded));
     }
 }

@@ -43,6 +43,22 @@ inline constexpr std::size_t kTemplateNameLimit = 31;
 // cannot be read.
 std::optional<std::vector<std::string>> ListTemplates(const std::filesystem::path& folder, TemplateKind kind);
 
+// File names compared as the folder compares them: ASCII letters in either
+// case are the same, every other byte must be equal.
+bool SameFileNameIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// The two entries of folder (UTF-8 file names) that hold a template.
+struct TemplateFileNames {
+    std::string workbook;
+    std::string definition;
+};
+
+// The files LoadTemplate reads for the kind's template named nameGbk (any
+// ASCII case), by the matching above; nullopt when one is missing, the
+// name is empty or no valid GBK, or the folder cannot be read.
+std::optional<TemplateFileNames> FindTemplateFiles(const std::filesystem::path& folder, TemplateKind kind,
+                                                   std::string_view nameGbk);
+
 // Loads the kind's template named nameGbk (any ASCII case): both files must
 // be found and read whole. The template's name is the listed form (ASCII
 // upper-cased). nullptr when the name is empty or no valid GBK, a file is

@@ -100,4 +100,16 @@ std::string GbkToUtf8(std::string_view gbk) { return Convert(Utf8Converter(), Gb
 
 std::string Utf8ToGbk(std::string_view utf8) { return Convert(GbkConverter(), Utf8Converter(), utf8); }
 
+std::optional<std::string> GbkToUtf8Exactly(std::string_view gbk) {
+    std::string utf8 = GbkToUtf8(gbk);
+    if (Utf8ToGbk(utf8) != gbk) return std::nullopt;
+    return utf8;
+}
+
+std::optional<std::string> Utf8ToGbkExactly(std::string_view utf8) {
+    std::string gbk = Utf8ToGbk(utf8);
+    if (GbkToUtf8(gbk) != utf8) return std::nullopt;
+    return gbk;
+}
+
 }  // namespace tallux

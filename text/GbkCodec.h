@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,12 @@ std::string GbkToUtf8(std::string_view gbk);
 // Plain encoding: characters GBK cannot hold become "?". Invalid UTF-8
 // input bytes become "?" as well.
 std::string Utf8ToGbk(std::string_view utf8);
+
+// Conversions that lose nothing: nullopt when some character (or byte) has
+// no counterpart, so the result converts back to exactly the input. For
+// names that must find the same file or record again.
+std::optional<std::string> GbkToUtf8Exactly(std::string_view gbk);
+std::optional<std::string> Utf8ToGbkExactly(std::string_view utf8);
 
 // GBK decoded to UTF-16; undecodable bytes, and a lead byte at the end,
 // become U+FFFD.

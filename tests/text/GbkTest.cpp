@@ -25,6 +25,8 @@ TEST(GbkCodec, RoundTripsTextGbkCanHold) {
     for (const Case& c : cases) {
         EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
         EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8) << c.utf8;
+        EXPECT_EQ(Utf8ToGbkExactly(c.utf8), c.gbk) << c.utf8;
+        EXPECT_EQ(GbkToUtf8Exactly(c.gbk), c.utf8) << c.utf8;
     }
 }
 
@@ -41,6 +43,12 @@ TEST(GbkCodec, ReplacesWhatCannotBeConverted) {
     EXPECT_EQ(decoded.front(), 'a');
     EXPECT_EQ(decoded.back(), 'b');
     EXPECT_EQ(decoded.find('\xFF'), std::string::npos);  // never passed through as raw bytes
+
+    // The exact conversions refuse instead of replacing.
+    EXPECT_EQ(Utf8ToGbkExactly("a\xF0\x9F\x98\x80"), std::nullopt);
+    EXPECT_EQ(Utf8ToGbkExactly("a\xFF"), std::nullopt);
+    EXPECT_EQ(Utf8ToGbkExactly("a?"), "a?");  // a question mark of its own is kept
+    EXPECT_EQ(GbkToUtf8Exactly("a\xD6"), std::nullopt);  // a lead byte without its trail byte
 }
 
 TEST(GbkCodec, ConvertsBetweenUtf8AndUtf16) {
