@@ -11,7 +11,6 @@
 // a CUPS-PDF queue of a private cupsd (the PDFs land in ~/PDF and are
 // removed); otherwise, or with --no-print, documents are only filled.
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,7 +29,7 @@
 #include "print/ExcelWorkbook.h"
 #include "print/QrBitmap.h"
 #include "print/uno/LibreOfficeEngine.h"
-#include "tests/print/uno/PrivateCups.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TempDir.h"
 #include "text/GbkCodec.h"
 
@@ -137,7 +136,7 @@ int main(int argc, char** argv) {
             cups.reset();
             print = false;
         } else {
-            environment.push_back("CUPS_SERVER=" + cups->Socket());
+            environment = cups->Environment();
         }
     }
 
@@ -193,9 +192,9 @@ int main(int argc, char** argv) {
         auto drain = Clock::now();
         while (!cups->Idle() && SecondsSince(drain) < 300) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::printf("queue drained %.2f s after the last job was handed over\n", SecondsSince(drain));
-        if (passwd* user = ::getpwuid(::geteuid())) {
+        {
             std::error_code ignored;
-            for (const auto& entry : fs::directory_iterator(fs::path(user->pw_dir) / "PDF", ignored))
+            for (const auto& entry : fs::directory_iterator(cups->OutputFolder(test::PrivateCups::kQueue), ignored))
                 if (entry.path().filename().string().rfind(stem, 0) == 0) fs::remove(entry.path(), ignored);
         }
     }

@@ -14,7 +14,9 @@
 #include "cli/FontsCommand.h"
 #include "cli/LoginCommand.h"
 #include "cli/NumberCommand.h"
+#include "cli/PrintersCommand.h"
 #include "cli/ProgramDirectory.h"
+#include "cli/TemplatesCommand.h"
 #include "cli/UploadCommand.h"
 #include "store/StoreChecker.h"
 
@@ -35,6 +37,15 @@ constexpr const char* kUsage =
     "                 accepted ones leave the record files; exit 1 when any failed\n"
     "  fonts          install the barcode fonts for this user; one JSON line per face, exit 1 when\n"
     "                 any failed or fontconfig does not list it\n"
+    "  printers [bindings | bind KIND NAME PRINTER | unbind KIND NAME | choose KIND [NAME]]\n"
+    "                 the printer queues (default marked), the template bindings as start-up loads\n"
+    "                 them, one binding set or removed as the association dialog saves it, or the\n"
+    "                 queue a job of the template prints on; KIND is invoice, waybill or label\n"
+    "  templates download | list [KIND] | show KIND NAME | get KIND NAME TYPE KEY | find KINDCODE DEST\n"
+    "                 the print templates of DATA_MODEL: download the site's (no login; one JSON line\n"
+    "                 per listed template, exit 1 unless all arrived), list them, show one, read one\n"
+    "                 key of one (TYPE int, string, cell, block or list), or find the restricted\n"
+    "                 waybill template for an express kind and destination\n"
     "\n"
     "options:\n"
     "  --home DIR          program directory (default: the directory of this executable)\n"
@@ -95,6 +106,28 @@ int main(int argc, char** argv) {
     if (command == "fonts") {
         if (!rest.empty()) return Usage("fonts takes no arguments");
         return tallux::InstallFontsCommand(std::cout, std::cerr);
+    }
+    if (command == "printers") {
+        std::string why;
+        const auto request = tallux::ParsePrintersRequest(rest, why);
+        if (!request) return Usage(why);
+        return tallux::RunPrintersCommand(*request, home, tallux::CupsPrinterSystem(), std::cout, std::cerr);
+    }
+    if (command == "templates") {
+        std::string why;
+        const auto request = tallux::ParseTemplatesRequest(rest, why);
+        if (!request) return Usage(why);
+        tallux::ServerSettings settings;
+        if (request->action == tallux::TemplatesAction::Download) {
+            if (auto error = settings.LoadFrom(home)) {
+                std::cerr << "tallux-cli: " << *error << '\n';
+                return 1;
+            }
+            if (options.count("--server") && !settings.SetServer(options["--server"]))
+                return Usage("--server needs HOST:PORT");
+            if (options.count("--site")) settings.site = options["--site"];
+        }
+        return tallux::RunTemplatesCommand(*request, home, settings, std::cout, std::cerr);
     }
     if (command == "login" || command == "basedata" || command == "number" || command == "upload") {
         if (command == "number" ? rest.size() != 1 : !rest.empty())

@@ -152,6 +152,26 @@ std::string PrinterAssociationTable::LookupPrinter(std::int32_t kind, std::strin
     return {};
 }
 
+std::optional<PrinterAssociationTable> WithBinding(const PrinterAssociationTable& table, TemplateKind kind,
+                                                   std::string_view nameGbk, std::string_view printer) {
+    std::string name = GbkToUtf8(nameGbk);
+    if (name.empty() || Utf8ToGbk(name) != nameGbk) return std::nullopt;
+    // Upper-cased in UTF-8: GBK trail bytes may be ASCII letters.
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const TemplateKindInfo& info = TemplateKindInfoOf(kind);
+    const PrinterAssociation entry{info.fileNameCode, std::string(info.associationName), name, std::string(printer)};
+    if (!FitsPrinterAssociation(entry)) return std::nullopt;
+    PrinterAssociationTable changed;
+    for (const PrinterAssociation& existing : table.Entries()) {
+        const bool same = existing.kind == entry.kind && EqualsIgnoringAsciiCase(existing.templateName, name);
+        if (same && printer.empty()) continue;
+        changed.AddOrReplace(same ? entry : existing);
+    }
+    if (!printer.empty()) changed.AddOrReplace(entry);
+    return changed;
+}
+
 std::optional<std::vector<PrinterAssociation>> ParsePrinterAssociationFile(std::string_view bytes) {
     const std::optional<std::size_t> count = EntryCountOfSize(bytes.size());
     if (!count || !CountMatches(bytes, *count)) return std::nullopt;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "print/TemplateKinds.h"
+
 namespace tallux {
 
 // PrinterAssociation (one of the shared names): one binding of a print
@@ -80,6 +82,17 @@ public:
 private:
     std::vector<PrinterAssociation> entries_;
 };
+
+// table with the binding of one template changed, as the association
+// dialog's OK does for one row: the entry of the kind's template code
+// (−1, −2, −3) for the template named nameGbk (its listed form: ASCII
+// letters upper-cased, stored in UTF-8) now names printer; an empty printer
+// removes that entry. Every other entry, the kind-wide ones (+1…+3)
+// included, stays as it is and where it is; a new entry comes last.
+// nullopt when nameGbk is empty or no valid GBK, or the entry does not fit
+// (FitsPrinterAssociation).
+std::optional<PrinterAssociationTable> WithBinding(const PrinterAssociationTable& table, TemplateKind kind,
+                                                   std::string_view nameGbk, std::string_view printer);
 
 // The entries of the bytes of a settings file: version (int32, not
 // checked), count n (int32), n entries. Only a file of exactly 8 + 612·n

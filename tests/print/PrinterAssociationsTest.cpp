@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/PrinterSystem.h"
@@ -298,6 +300,58 @@ TEST(PrinterAssociationTable, LookupFallsBackFromTemplateToKind) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + c.name);
         EXPECT_EQ(table.LookupPrinter(c.kind, c.name), c.printer);
     }
+}
+
+TEST(PrinterAssociationTable, WithBindingChangesOneTemplateAndKeepsTheRest) {
+    const PrinterAssociationTable table = TableOf({Binding(-2, "LABEL", "P1"), Binding(2, "", "Any label"),
+                                                   Binding(-1, "LABEL", "P2"), Binding(-2, "OTHER", "P3")});
+    struct Case {
+        const char* what;
+        TemplateKind kind;
+        std::string nameGbk;
+        const char* printer;
+        std::vector<PrinterAssociation> entries;
+    };
+    const std::vector<Case> cases = {
+        {"rebinding replaces in place, whatever the ASCII case",
+         TemplateKind::Label,
+         "label",
+         "P9",
+         {Binding(-2, "LABEL", "P9"), Binding(2, "", "Any label"), Binding(-1, "LABEL", "P2"),
+          Binding(-2, "OTHER", "P3")}},
+        {"a new binding comes last, in the listed form",
+         TemplateKind::Invoice,
+         "ivc",
+         "P1",
+         {Binding(-2, "LABEL", "P1"), Binding(2, "", "Any label"), Binding(-1, "LABEL", "P2"),
+          Binding(-2, "OTHER", "P3"), Binding(-3, "IVC", "P1")}},
+        {"no printer removes only that template's entry",
+         TemplateKind::Label,
+         "Label",
+         "",
+         {Binding(2, "", "Any label"), Binding(-1, "LABEL", "P2"), Binding(-2, "OTHER", "P3")}},
+        {"removing what is not bound changes nothing", TemplateKind::Invoice, "LABEL", "", table.Entries()},
+        // 0x81 0x61 is one character: its trail byte is no letter to fold.
+        {"GBK names are upper-cased as text",
+         TemplateKind::Waybill,
+         "\x81\x61"
+         "a",
+         "P4",
+         {Binding(-2, "LABEL", "P1"), Binding(2, "", "Any label"), Binding(-1, "LABEL", "P2"),
+          Binding(-2, "OTHER", "P3"), Binding(-1, "乤A", "P4")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<PrinterAssociationTable> changed = WithBinding(table, c.kind, c.nameGbk, c.printer);
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(changed->Entries(), c.entries);
+    }
+    // Refused: the table stays the caller's.
+    for (const auto& [nameGbk, printer] : std::vector<std::pair<std::string, std::string>>{
+             {"", "P1"}, {"\x81", "P1"}, {std::string(32, 'N'), "P1"}, {"A", std::string(256, 'P')}})
+        EXPECT_FALSE(WithBinding(table, TemplateKind::Label, nameGbk, printer))
+            << nameGbk.size() << " " << printer.size();
+    EXPECT_TRUE(WithBinding(table, TemplateKind::Label, std::string(31, 'N'), std::string(255, 'P')));
 }
 
 TEST(PrinterAssociationTable, SnapshotOutlivesAReplacement) {

@@ -2,7 +2,6 @@
 // by an office started with CUPS_SERVER pointing at it.
 #include <gtest/gtest.h>
 
-#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,7 +13,7 @@
 
 #include "print/ExcelWorkbook.h"
 #include "tests/print/uno/OfficeFixture.h"
-#include "tests/print/uno/PrivateCups.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TempDir.h"
 #include "text/GbkCodec.h"
 
@@ -35,7 +34,7 @@ protected:
         if (!skipWhy.empty()) return;
         printHome = std::make_unique<TempDir>();
         printEngine = std::make_unique<LibreOfficeEngine>(LibreOfficeEngine::Options{
-            printHome->Path(), {}, {}, std::chrono::milliseconds(60000), {"CUPS_SERVER=" + cups->Socket()}});
+            printHome->Path(), {}, {}, std::chrono::milliseconds(60000), cups->Environment()});
     }
     static void TearDownTestSuite() {
         if (printEngine) {
@@ -53,11 +52,10 @@ protected:
         if (!skipWhy.empty()) GTEST_SKIP() << skipWhy;
         for (const char* tool : {"pdfinfo", "pdftoppm", "zbarimg", "lpstat", "lpadmin"})
             if (!HaveProgram(tool)) GTEST_SKIP() << tool << " is not installed";
-        // CUPS-PDF writes into the PDF folder of the job's user, naming the
-        // file after the job, which the office names after the document.
-        passwd* user = ::getpwuid(::geteuid());
-        ASSERT_TRUE(user);
-        output = fs::path(user->pw_dir) / "PDF";
+        // CUPS-PDF names the file after the job, which the office names
+        // after the document.
+        output = cups->OutputFolder(kQueue);
+        ASSERT_FALSE(output.empty());
         stem = "tallux-print-" + std::to_string(::getpid()) + "-" + std::to_string(++jobs);
     }
     void TearDown() override {
