@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,7 +12,12 @@
 #include "net/LoginSession.h"
 #include "net/ServerSettings.h"
 #include "preentry/NumberRotation.h"
+#include "print/CurrentTemplates.h"
 #include "print/LazySpreadsheetEngine.h"
+#include "print/PrinterAssociations.h"
+#include "print/PrinterSystem.h"
+#include "print/TemplateDownloadRun.h"
+#include "print/TemplateFolder.h"
 #include "store/CheckScanStore.h"
 #include "store/ContactStore.h"
 #include "store/GoodsLineStore.h"
@@ -23,6 +29,8 @@
 namespace tallux {
 
 inline constexpr const char* kProgramTitle = "Tallux客户端系统";
+// Below the program directory: the print templates.
+inline constexpr const char* kTemplateFolder = "DATA_MODEL";
 
 // Everything that lives for the whole run of the client: the record stores,
 // the session, the base data, the settings and the shared marks. Owned by
@@ -69,6 +77,18 @@ struct ClientState {
     // exit. Null in a build without one.
     std::unique_ptr<LazySpreadsheetEngine> spreadsheetEngine;
 
+    // Printing. The current template of each kind: the defaults loaded at
+    // start-up, then what the operator chooses. The restricted waybill
+    // templates of DATA_MODEL: made at start-up, read on first use and kept
+    // for the run (a download does not change them). The printer queues
+    // (CUPS; tests put their own) and the bindings of templates to them,
+    // loaded at start-up and replaced whole by the association dialog.
+    CurrentTemplates templates;
+    std::unique_ptr<RestrictedWaybillTemplates> restrictedWaybillTemplates;
+    std::unique_ptr<PrinterSystem> printers = std::make_unique<CupsPrinterSystem>();
+    CurrentPrinterAssociations printerBindings;
+    std::filesystem::path TemplateFolder() const { return PathOf(kTemplateFolder); }
+
     // Screen size in pixels recorded at start-up; the height is at least 768.
     int screenWidth = 1024;
     int screenHeight = 768;
@@ -89,5 +109,13 @@ struct ClientState {
     std::string defaultCurrency = "USD";
     std::string defaultGoodsOrigin = "CN";
 };
+
+// A download of the site's print templates into DATA_MODEL from the server
+// the client talks to now, keeping the old templates as emskind.txt says.
+inline TemplateDownloadRequest TemplateDownloadRequestOf(const ClientState& state,
+                                                         const TransportTimeouts& timeouts = {60000, 300000}) {
+    return {state.server, state.serverSettings.site, state.TemplateFolder(), state.baseData.settings.keepOldTemplates,
+            timeouts};
+}
 
 }  // namespace tallux

@@ -18,12 +18,6 @@ bool LabelPrintingEnabled(const CommandContext& context) {
 bool IsCommandAvailable(int command) {
     switch (command) {
     case kCmdScaleSettings:
-    case kCmdSelectLabelTemplate:
-    case kCmdSelectInvoiceTemplate:
-    case kCmdSelectWaybillTemplate:
-    case kCmdDownloadTemplates:
-    case kCmdPrinterAssociations:
-    case kCmdPrintSetup:
     case kCmdPriceQuery: return false;
     default: return true;
     }
@@ -48,6 +42,12 @@ CommandState CommandStateOf(int command, const CommandContext& context) {
     case kCmdOpenCompanySite:
     case kCmdAbout:
     case kCmdExit:
+    case kCmdSelectLabelTemplate:
+    case kCmdSelectInvoiceTemplate:
+    case kCmdSelectWaybillTemplate:
+    case kCmdDownloadTemplates:
+    case kCmdPrinterAssociations:
+    case kCmdPrintSetup:
     case kCmdToggleSelectAll:
     case kCmdRefresh: enabled = true; break;
     case kCmdSave: enabled = hasPage && flags.saveEnabled; break;

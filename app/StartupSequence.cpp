@@ -1,6 +1,9 @@
 #include "app/StartupSequence.h"
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ClientState.h"
 #include "app/FreeSpaceRule.h"
@@ -9,6 +12,9 @@
 #include "app/ProgramSettings.h"
 #include "app/StoreOpening.h"
 #include "net/SharedFileFetch.h"
+#include "print/CurrentTemplates.h"
+#include "print/PrinterAssociations.h"
+#include "print/TemplateFolder.h"
 #include "store/StoreFiles.h"
 
 namespace tallux {
@@ -58,6 +64,7 @@ StartupOutcome StartupSequence::Run(const StartupOptions& options) {
     if (!environment_.ClaimInstance(instance_)) return StartupOutcome::OtherInstanceRuns;
 
     if (auto message = CreateWorkingFolders(state_, environment_.Today())) return Stop(*message);
+    state_.restrictedWaybillTemplates = std::make_unique<RestrictedWaybillTemplates>(state_.TemplateFolder());
     if (!FreeSpaceSuffices(environment_.AvailableBytes(state_.programDirectory))) return Stop(kFreeSpaceMessage);
     if (auto message = OpenStores(state_)) return Stop(*message);
 
@@ -78,11 +85,18 @@ StartupOutcome StartupSequence::Run(const StartupOptions& options) {
                    state_.numberRotation);
     state_.defaultCurrency = state_.baseData.settings.defaultCurrency;
     state_.defaultGoodsOrigin = state_.baseData.settings.defaultOrigin;
+    LoadDefaultTemplates(state_.TemplateFolder(), state_.templates);
 
     if (!environment_.CreateMainWindow(instance_)) return StartupOutcome::Stopped;
     environment_.UpdateCaption();
     state_.hints = LoadHints(state_.PathOf(kInputHintsFile));
+    LoadPrinterBindings(state_);
     return StartupOutcome::Running;
+}
+
+void LoadPrinterBindings(ClientState& state) {
+    const std::vector<std::string> installed = state.printers ? state.printers->Printers() : std::vector<std::string>{};
+    state.printerBindings.Replace(LoadPrinterAssociations(state.PathOf(kPrinterAssociationFile), installed));
 }
 
 bool ShutDownClient(const ClientState& state) {

@@ -61,8 +61,10 @@ enum class StartupOutcome {
 // The start-up of the client over state, in this order: program directory,
 // single instance, working folders, free space, stores, screen metrics,
 // goods-name dictionary, settings (prgset.dat, server settings), release of
-// the store lock, login, emskind.txt, base data, main window, caption, input
-// hints. Every stop shows its message once and ends the sequence.
+// the store lock, login, emskind.txt, base data, the default print
+// templates, main window (it installs the barcode fonts), caption, input
+// hints, printer bindings. Every stop shows its message once and ends the
+// sequence.
 class StartupSequence {
 public:
     StartupSequence(ClientState& state, StartupEnvironment& environment);
@@ -84,6 +86,10 @@ private:
     StartupEnvironment& environment_;
     InstanceKey instance_;
 };
+
+// The printer bindings of printerset_x1.dat for the printers installed
+// now (none with fewer than two), made the state's bindings.
+void LoadPrinterBindings(ClientState& state);
 
 // Shutdown: when logged in, keeps the account in DATA_SYS/last.dat for the
 // next login dialog. False when it had to be written and could not.

@@ -14,17 +14,21 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "app/ClientState.h"
 #include "app/LoginDialogState.h"
 #include "app/StartupSequence.h"
 #include "net/BaseData.h"
 #include "net/BaseDataDownload.h"
+#include "net/EmsKindSettings.h"
 #include "net/LoginSession.h"
+#include "print/TemplateDownloadRun.h"
 #include "text/GbkCodec.h"
 #include "widgets/BackgroundCall.h"
 #include "widgets/Prompter.h"
 #include "widgets/QtText.h"
+#include "widgets/QueuedDelivery.h"
 
 namespace tallux {
 
@@ -50,6 +54,24 @@ struct BaseDataAttempt {
 
 }  // namespace
 
+// What the template download reports, moved to the dialog's thread.
+class CLoginDlg::TemplateProgress final : public TemplateDownloadHandler {
+public:
+    explicit TemplateProgress(CLoginDlg& dialog) : dialog_(&dialog) {}
+
+    void TemplateHandled(std::size_t done, std::size_t total, const TemplateDownloadItem& item) override {
+        DeliverQueued(dialog_, [text = TemplateDownloadProgressText(done, total, item)](CLoginDlg& dialog) {
+            dialog.ShowStatus(FromUtf8(text), true);
+        });
+    }
+    void Finished(const TemplateDownloadResult& result, const ServerAddress& server) override {
+        DeliverQueued(dialog_, [result, server](CLoginDlg& dialog) { dialog.OnTemplatesFinished(result, server); });
+    }
+
+private:
+    CLoginDlg* dialog_;
+};
+
 CLoginDlg::CLoginDlg(ClientState& state, bool offerUpdates, QWidget* parent)
     : QDialog(parent),
       state_(state),
@@ -60,7 +82,9 @@ CLoginDlg::CLoginDlg(ClientState& state, bool offerUpdates, QWidget* parent)
       baseDataBox_(new QCheckBox(QStringLiteral("同时更新基本数据"), this)),
       templatesBox_(new QCheckBox(QStringLiteral("同时更新打印模板"), this)),
       confirm_(new QPushButton(QStringLiteral("确认登入"), this)),
-      cancel_(new QPushButton(QStringLiteral("取消关闭"), this)) {
+      cancel_(new QPushButton(QStringLiteral("取消关闭"), this)),
+      templateProgress_(std::make_unique<TemplateProgress>(*this)),
+      templateRun_(std::make_unique<TemplateDownloadRun>()) {
     setWindowTitle(QStringLiteral("登入服务器"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -133,6 +157,8 @@ CLoginDlg::~CLoginDlg() {
         waitLoop_->quit();
         QApplication::restoreOverrideCursor();
     }
+    // Stops and waits before the handler and the window go.
+    templateRun_.reset();
 }
 
 void CLoginDlg::Focus(LoginDialogStart::Focus focus) {
@@ -156,6 +182,7 @@ void CLoginDlg::reject() {
         givenUp_ = true;
         waitLoop_->quit();
     }
+    templateRun_->Stop();
     QDialog::reject();
 }
 
@@ -216,7 +243,7 @@ void CLoginDlg::Confirm() {
     // The login stands even when a refresh fails or the dialog is closed
     // during one.
     if (offerUpdates_ && baseDataBox_->isChecked() && !UpdateBaseData()) return;
-    if (offerUpdates_ && templatesBox_->isChecked()) UpdatePrintTemplates();
+    if (offerUpdates_ && templatesBox_->isChecked() && !UpdatePrintTemplates()) return;
     Prompter::Current().Tell(this, FromUtf8(attempt->outcome.message));
     accept();
 }
@@ -237,9 +264,37 @@ bool CLoginDlg::UpdateBaseData() {
     return true;
 }
 
-// Print templates are not served yet; the box is offered so the start-up
-// dialog keeps its place for them.
-void CLoginDlg::UpdatePrintTemplates() { Prompter::Current().Tell(this, QStringLiteral("打印模板下载功能暂未开放。")); }
+bool CLoginDlg::UpdatePrintTemplates() {
+    QPointer<CLoginDlg> self(this);
+    QEventLoop loop;
+    waitLoop_ = &loop;
+    givenUp_ = false;
+    templatesResult_.reset();
+    SetBusy(true);
+    ShowStatus(QStringLiteral("正在读取服务器的打印模版列表..."), true);
+    // Start-up reads emskind.txt only after the login: its keep-old flag is
+    // taken from the file the last run fetched.
+    TemplateDownloadRequest request = TemplateDownloadRequestOf(state_, timeouts_);
+    request.keepOldTemplates = LoadEmsKindSettings(state_.PathOf(kEmsKindFile)).keepOldTemplates;
+    const bool started = templateRun_->Start(std::move(request), *templateProgress_);
+    if (started) loop.exec();
+    if (!self) return false;
+    waitLoop_ = nullptr;
+    SetBusy(false);
+    if (givenUp_) return false;
+    if (!templatesResult_) return true;  // not started: a download of before is still stopping
+    ShowStatus(QStringLiteral("状态：已登入成功！"), true);
+    if (templatesResult_->result != 0)
+        Prompter::Current().Tell(this, FromUtf8(templatesResult_->message), {}, Prompter::Icon::Warning);
+    return self != nullptr;
+}
+
+void CLoginDlg::OnTemplatesFinished(const TemplateDownloadResult& result, const ServerAddress& server) {
+    // A redirect holds for the rest of the run.
+    state_.server = server;
+    templatesResult_ = result;
+    if (waitLoop_) waitLoop_->quit();
+}
 
 bool RunLoginDialog(ClientState& state, bool offerUpdates, QWidget* parent) {
     CLoginDlg dialog(state, offerUpdates, parent);

@@ -3,9 +3,12 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "app/LoginDialogState.h"
 #include "net/TcpConnection.h"
+#include "print/TemplateDownload.h"
 
 class QCheckBox;
 class QEventLoop;
@@ -16,12 +19,17 @@ class QPushButton;
 namespace tallux {
 
 struct ClientState;
+class TemplateDownloadRun;
 
 // "登入服务器": account and password, the login status, and at start-up two
 // boxes to refresh the base data and the print templates along with the
 // login. The exchange with the server runs off the window thread; the
 // dialog stays responsive and can be closed meanwhile (the attempt is then
 // given up and the session stays as it was). Failures keep the dialog open.
+// The templates come after the login, their progress in the status line; a
+// download that fails is told, one that succeeds is not (the login's own
+// message follows). Closing the dialog during it stops the download before
+// the next template; the login stands.
 // The name is one of the client's shared names and keeps its C prefix.
 class CLoginDlg : public QDialog {
     Q_OBJECT
@@ -54,13 +62,16 @@ private:
     void ShowStatus(const QString& text, bool success);
     // False when the dialog was closed (or destroyed) during the download.
     bool UpdateBaseData();
-    void UpdatePrintTemplates();
+    // False when the dialog was closed (or destroyed) during the download.
+    bool UpdatePrintTemplates();
+    void OnTemplatesFinished(const TemplateDownloadResult& result, const ServerAddress& server);
 
     ClientState& state_;
     const bool offerUpdates_;
     TransportTimeouts timeouts_{60000, 300000};
     QEventLoop* waitLoop_ = nullptr;
     bool givenUp_ = false;
+    std::optional<TemplateDownloadResult> templatesResult_;
 
     QLineEdit* account_;
     QLineEdit* password_;
@@ -69,6 +80,11 @@ private:
     QCheckBox* templatesBox_;
     QPushButton* confirm_;
     QPushButton* cancel_;
+
+    // The run goes first (it waits for its thread), then what it reports to.
+    class TemplateProgress;
+    std::unique_ptr<TemplateProgress> templateProgress_;
+    std::unique_ptr<TemplateDownloadRun> templateRun_;
 };
 
 // Shows the login dialog modally; true when a customer is logged in

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
@@ -39,6 +40,10 @@
 #include "app/gui/AboutDialog.h"
 #include "net/BaseData.h"
 #include "net/BaseDataDownload.h"
+#include "print/TemplateKinds.h"
+#include "print/gui/PrinterAssocDialog.h"
+#include "print/gui/TemplateDownloadDialog.h"
+#include "print/gui/TemplateSelectDialog.h"
 #include "widgets/BackgroundCall.h"
 #include "widgets/InputHintsDialog.h"
 #include "widgets/LoginDialog.h"
@@ -300,6 +305,7 @@ struct CMainFrame::Parts {
     QTimer commandTimer;
     UploadAnimation animation;
     bool downloading = false;
+    bool downloadingTemplates = false;
 };
 
 CMainFrame::CMainFrame(ClientState& state, QWidget* parent) : CMainFrame(state, {}, parent) {}
@@ -553,6 +559,12 @@ void CMainFrame::RunFrameCommand(int command) {
         UpdateCaption();
         break;
     case kCmdDownloadBaseData: DownloadBaseDataNow(); break;
+    case kCmdSelectLabelTemplate: SelectTemplate(state_, TemplateKind::Label, this); break;
+    case kCmdSelectWaybillTemplate: SelectTemplate(state_, TemplateKind::Waybill, this); break;
+    case kCmdSelectInvoiceTemplate: SelectTemplate(state_, TemplateKind::Invoice, this); break;
+    case kCmdDownloadTemplates: DownloadTemplatesOnce(); break;
+    case kCmdPrinterAssociations: EditPrinterAssociations(state_, this); break;
+    case kCmdPrintSetup: ShowPrintSetup(state_, this); break;
     case kCmdEditSettings: EditSettings(state_, this); break;
     case kCmdEditHints: EditHints(state_, this); break;
     case kCmdOpenCompanySite: QDesktopServices::openUrl(QUrl(QString::fromStdString(state_.companyWebAddress))); break;
@@ -588,6 +600,17 @@ void CMainFrame::DownloadBaseDataNow() {
     state_.defaultCurrency = state_.baseData.settings.defaultCurrency;
     state_.defaultGoodsOrigin = state_.baseData.settings.defaultOrigin;
     Prompter::Current().Tell(this, QString::fromStdString(BaseDataDownloadText(*result)));
+}
+
+void CMainFrame::DownloadTemplatesOnce() {
+    if (parts_->downloadingTemplates) return;
+    parts_->downloadingTemplates = true;
+    SetOperationText(QStringLiteral("当前操作：下载更新打印模版..."));
+    QPointer<CMainFrame> self(this);
+    DownloadTemplatesNow(state_, this, templateTimeouts_);
+    if (!self) return;
+    parts_->downloadingTemplates = false;
+    SetOperationText({});
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

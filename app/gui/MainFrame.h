@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include "app/gui/ClientView.h"
+#include "net/TcpConnection.h"
 
 class QAction;
 class QKeyEvent;
@@ -46,6 +47,8 @@ public:
     void RunCommand(int command);
     // Sets every action's enabled and checked state from the command rules.
     void UpdateCommandStates();
+    // Limits of each exchange of the template download (tests shorten them).
+    void SetTemplateDownloadTimeouts(const TransportTimeouts& timeouts) { templateTimeouts_ = timeouts; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -68,10 +71,13 @@ private:
     // window active gives the activation back to this window.
     void FollowFocus(QWidget* old, QWidget* now);
     void DownloadBaseDataNow();
+    // Command 32816, one download at a time.
+    void DownloadTemplatesOnce();
 
     struct Parts;
     Parts* parts_;
     ClientState& state_;
+    TransportTimeouts templateTimeouts_{60000, 300000};
 };
 
 }  // namespace tallux

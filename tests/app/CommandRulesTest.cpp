@@ -28,6 +28,12 @@ const std::vector<int> kAlwaysOn = {
     kCmdOpenCompanySite,
     kCmdAbout,
     kCmdExit,
+    kCmdSelectLabelTemplate,
+    kCmdSelectInvoiceTemplate,
+    kCmdSelectWaybillTemplate,
+    kCmdDownloadTemplates,
+    kCmdPrinterAssociations,
+    kCmdPrintSetup,
     kCmdToggleSelectAll,
     kCmdRefresh,
     kCmdPreEntryPage,
@@ -198,9 +204,7 @@ TEST(CommandRules, PageSwitchesCarryTheRadioCheck) {
 TEST(CommandRules, FeaturesNotInThisBuildAreOff) {
     CommandContext context;
     context.currentPage = kPreEntryPage;
-    for (int command :
-         {kCmdScaleSettings, kCmdSelectLabelTemplate, kCmdSelectInvoiceTemplate, kCmdSelectWaybillTemplate,
-          kCmdDownloadTemplates, kCmdPrinterAssociations, kCmdPrintSetup, kCmdPriceQuery}) {
+    for (int command : {kCmdScaleSettings, kCmdPriceQuery}) {
         EXPECT_FALSE(IsCommandAvailable(command)) << command;
         EXPECT_FALSE(CommandStateOf(command, context).enabled) << command;
     }

@@ -4,21 +4,31 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/ClientState.h"
 #include "app/CommandIds.h"
 #include "app/gui/ClientView.h"
 #include "app/gui/MainFrame.h"
+#include "print/gui/PrinterAssocDialog.h"
+#include "print/gui/TemplateSelectDialog.h"
 #include "query/gui/ReportListCtrl.h"
 #include "query/gui/WorkPage.h"
+#include "tests/print/TemplatePeer.h"
 #include "tests/store/StoreTestRecords.h"
+#include "tests/support/FakePrinterSystem.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
 #include "text/GbkCodec.h"
@@ -550,6 +560,59 @@ private slots:
         QCOMPARE(list->RowTextColour(0), QColor(0, 0, 255));
         QCOMPARE(list->ColumnAlignment(8) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         QCOMPARE(frame.View()->Page(kCheckpointScanPage)->List()->ColumnWidth(3), 110);
+    }
+
+    void PrintingCommandsOfTheSystemAndPrintMenus() {
+        test::TemplatePeer peer([](const std::string& body) -> std::optional<std::string> {
+            if (body.find("cmodel=") == std::string::npos) return "+2\n2" + Utf8ToGbk("默认标签") + "\n1ABC\n";
+            return test::TemplateAnswer(std::string("x\r\n") + '\0', "workbook");
+        });
+        test::TempDir dir;
+        state_->programDirectory = dir.Path().string() + "/";
+        state_->server = ServerAddress("127.0.0.1", peer.Port());
+        state_->printers = std::make_unique<test::FakePrinterSystem>(std::vector<std::string>{"激光"}, "激光");
+        std::filesystem::create_directories(state_->TemplateFolder());
+        test::ScriptedPrompter prompter;
+        auto frame = MakeFrame();
+        frame->SetTemplateDownloadTimeouts({2000, 5000});
+        frame->UpdateCommandStates();
+        for (int command : {kCmdSelectLabelTemplate, kCmdSelectWaybillTemplate, kCmdSelectInvoiceTemplate,
+                            kCmdDownloadTemplates, kCmdPrinterAssociations, kCmdPrintSetup})
+            QVERIFY2(frame->Action(command)->isEnabled(), qPrintable(QString::number(command)));
+
+        // 32816 puts the server's templates in DATA_MODEL.
+        frame->RunCommand(kCmdDownloadTemplates);
+        QCOMPARE(prompter.Texts(), QStringList{QStringLiteral("共下载更新 2 个打印模版。")});
+        QVERIFY(std::filesystem::exists(state_->TemplateFolder() / "LBL_默认标签.xls"));
+        QVERIFY(std::filesystem::exists(state_->TemplateFolder() / "TAB_ABC.txt"));
+        QCOMPARE(frame->OperationText(), QString());
+
+        // 32815 offers what came; choosing makes it current.
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<CTemplateSelectDlg*>(QApplication::activeModalWidget());
+            if (!dialog) qFatal("no template choice dialog is up");
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("选择当前启用的快件面单模版"));
+            dialog->List()->setCurrentItem(dialog->List()->topLevelItem(0));
+            QTest::keyClick(dialog->List(), Qt::Key_Return);
+        });
+        frame->RunCommand(kCmdSelectWaybillTemplate);
+        QVERIFY(state_->templates.Get(TemplateKind::Waybill));
+        QCOMPARE(state_->templates.Get(TemplateKind::Waybill)->NameGbk(), std::string("ABC"));
+
+        // 32833 with one printer: its message instead of the dialog.
+        prompter.shown.clear();
+        frame->RunCommand(kCmdPrinterAssociations);
+        QCOMPARE(prompter.Texts(),
+                 QStringList{QStringLiteral("系统只安装了一台打印机。\r\n请至少安装两台打印机后\r\n再启动关联设置。")});
+
+        // 57606 lists the queues.
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<PrintSetupDialog*>(QApplication::activeModalWidget());
+            if (!dialog) qFatal("no print setup dialog is up");
+            QCOMPARE(dialog->List()->Text(0, 0), QStringLiteral("激光"));
+            QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
+        });
+        frame->RunCommand(kCmdPrintSetup);
     }
 };
 

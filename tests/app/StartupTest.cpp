@@ -2,15 +2,21 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ClientState.h"
 #include "app/InstanceKey.h"
 #include "app/StartupSequence.h"
+#include "print/PrinterAssociations.h"
 #include "store/MappedRecordFile.h"
 #include "store/StoreFiles.h"
+#include "tests/support/FakePrinterSystem.h"
+#include "tests/support/GbkText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TemplateFiles.h"
 #include "text/GbkCodec.h"
 
 namespace tallux {
@@ -42,6 +48,8 @@ public:
     std::string hostAtLogin;
     std::string fetchHost, fetchSite, fetchPath;
     std::uint32_t windowKey = 0;
+    bool templatesLoadedAtWindow = false;
+    bool bindingsEmptyAtWindow = false;
 
     void ShowStopMessage(const std::string& text) override { messages.push_back(text); }
     std::string ProgramDirectory() override { return directory; }
@@ -65,6 +73,8 @@ public:
     bool CreateMainWindow(const InstanceKey& instance) override {
         events.push_back("window");
         windowKey = instance.key;
+        templatesLoadedAtWindow = state_.templates.Get(TemplateKind::Label) != nullptr;
+        bindingsEmptyAtWindow = state_.printerBindings.Snapshot()->Empty();
         return true;
     }
     void UpdateCaption() override { events.push_back("caption"); }
@@ -336,6 +346,45 @@ TEST(StartupTest, SettingsAndHintsAreLoadedBeforeTheWindowIsUsed) {
     ASSERT_EQ(StartupSequence(state, environment).Run(), StartupOutcome::Running);
     EXPECT_EQ(static_cast<int>(state.settings.programNumber), 7);
     EXPECT_EQ(state.hints, (std::vector<std::u16string>{u"第一条提示", u"第二条提示"}));
+}
+
+TEST(StartupTest, DefaultTemplatesBeforeTheWindowPrinterBindingsAfterIt) {
+    TempDir dir;
+    const fs::path models = dir.Path() / "DATA_MODEL";
+    for (const char* stem : {"IVC_默认形式发票", "TAB_默认面单", "lbl_默认标签", "LBL_OTHER", "TAB__NK_US"})
+        test::WriteTemplateFiles(models, stem);
+    test::WriteTemplateFiles(models, "TAB__NK_GJ", "目的地限制=|US|\r\n快递类别限制=|GJTK|\r\n");
+    PrinterAssociationTable saved;
+    saved.AddOrReplace({-2, "快件标签", "默认标签", "激光"});
+    saved.AddOrReplace({-1, "渠道面单", "默认面单", "已拆除"});
+    saved.AddOrReplace({3, "形式发票", "", "针式"});
+    ASSERT_TRUE(SavePrinterAssociations(dir.File("printerset_x1.dat"), saved));
+
+    const struct {
+        std::vector<std::string> printers;
+        std::vector<PrinterAssociation> loaded;
+    } cases[] = {
+        {{"激光", "针式"}, {{-2, "快件标签", "默认标签", "激光"}, {3, "形式发票", "", "针式"}}},
+        {{"激光"}, {}},  // one printer: no binding is loaded
+    };
+    for (const auto& c : cases) {
+        ClientState state;
+        state.printers = std::make_unique<test::FakePrinterSystem>(c.printers, c.printers.front());
+        FakeEnvironment environment(state, Dir(dir));
+        ASSERT_EQ(StartupSequence(state, environment).Run(), StartupOutcome::Running);
+        EXPECT_TRUE(environment.templatesLoadedAtWindow);
+        EXPECT_TRUE(environment.bindingsEmptyAtWindow);
+        for (const auto& [kind, name] :
+             {std::pair{TemplateKind::Invoice, "默认形式发票"}, std::pair{TemplateKind::Waybill, "默认面单"},
+              std::pair{TemplateKind::Label, "默认标签"}}) {
+            ASSERT_TRUE(state.templates.Get(kind)) << name;
+            EXPECT_EQ(state.templates.Get(kind)->NameGbk(), test::G(name));
+        }
+        ASSERT_TRUE(state.restrictedWaybillTemplates);
+        ASSERT_EQ(state.restrictedWaybillTemplates->Templates().size(), 1u);
+        EXPECT_EQ(state.restrictedWaybillTemplates->Templates()[0]->NameGbk(), "_NK_GJ");
+        EXPECT_EQ(state.printerBindings.Snapshot()->Entries(), c.loaded);
+    }
 }
 
 TEST(StartupTest, MalformedServerSettingStopsBeforeTheLogin) {

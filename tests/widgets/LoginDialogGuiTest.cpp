@@ -14,16 +14,25 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/ClientState.h"
 #include "app/LoginDialogState.h"
+#include "app/StartupSequence.h"
 #include "tests/net/LoopbackPorts.h"
+#include "tests/print/TemplatePeer.h"
 #include "tests/support/DemoServer.h"
+#include "tests/support/GbkText.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TemplateFiles.h"
 #include "widgets/LoginDialog.h"
 
 namespace tallux {
@@ -116,6 +125,19 @@ class LoginDialogGuiTest : public QObject {
     static void Press(CLoginDlg& dialog, Qt::Key key) {
         QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
         QTest::keyClick(target, key);
+    }
+    // Runs act once the status line holds text, looking every few
+    // milliseconds from the event loop (the dialog's waits run it); the
+    // peer's own bounded wait ends a test whose text never comes.
+    static void WhenStatusShows(CLoginDlg& dialog, const QString& text, std::function<void()> act) {
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, &dialog, [poll, &dialog, text, act] {
+            if (!dialog.StatusLabel()->text().contains(text)) return;
+            poll->stop();
+            poll->deleteLater();
+            act();
+        });
+        poll->start(5);
     }
     static QColor StatusColor(const CLoginDlg& dialog) {
         return dialog.StatusLabel()->palette().color(QPalette::WindowText);
@@ -247,12 +269,124 @@ private slots:
         dialog.BaseDataBox()->setChecked(true);
         dialog.TemplatesBox()->setChecked(true);
         Enter(dialog, QStringLiteral("demo"), QStringLiteral("demo123"));
+        // A download that succeeds says nothing of its own.
         QCOMPARE(f.prompter.Texts(),
-                 (QStringList{QStringLiteral("系统基本数据更新完成。"), QStringLiteral("打印模板下载功能暂未开放。"),
-                              QStringLiteral("登入验证成功！[0]")}));
+                 (QStringList{QStringLiteral("系统基本数据更新完成。"), QStringLiteral("登入验证成功！[0]")}));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(std::filesystem::exists(f.state.PathOf("DATA_SYS/0.dat")));
         QVERIFY(f.state.baseData.kinds.Size() > 0);
+        for (const char* file : {"LBL_默认标签.xls", "LBL_默认标签.txt", "TAB_默认面单.xls", "IVC_默认形式发票.txt"})
+            QVERIFY2(std::filesystem::exists(f.state.TemplateFolder() / file), file);
+        QCOMPARE(dialog.StatusLabel()->text(), QStringLiteral("状态：已登入成功！"));
+    }
+
+    // The login and the templates from one raw peer: the login answer to
+    // the GET, the list of three and each template to the POSTs; the
+    // waybill waits for released (bounded).
+    static test::TemplatePeer::Script LoginAndTemplates(std::shared_future<void> released = {}) {
+        return [released](const std::string& body) -> std::optional<std::string> {
+            if (body.empty()) return "0 1001 5 0\t00N\n";
+            if (body.find("cmodel=") == std::string::npos) return "+3\n2LBLNEW\n1TABNEW\n0IVCNEW\n";
+            if (body.find("ntype=1") != std::string::npos && released.valid())
+                released.wait_for(std::chrono::seconds(5));
+            return test::TemplateAnswer(std::string("x\r\n") + '\0', "workbook");
+        };
+    }
+
+    void templateProgressShowsInTheStatusLine() {
+        std::promise<void> release;
+        test::TemplatePeer peer(LoginAndTemplates(release.get_future().share()));
+        Fixture f(peer.Port());
+        CLoginDlg dialog(f.state, true);
+        Show(dialog);
+        dialog.BaseDataBox()->setChecked(false);
+        dialog.TemplatesBox()->setChecked(true);
+        QString halfway;
+        WhenStatusShows(dialog, QStringLiteral("1 / 3"), [&] {
+            halfway = dialog.StatusLabel()->text();
+            release.set_value();
+        });
+        Enter(dialog, QStringLiteral("demo"), QStringLiteral("demo123"));
+        QCOMPARE(halfway, QStringLiteral("正在下载打印模版 1 / 3：快件标签 LBLNEW"));
+        QCOMPARE(f.prompter.Texts(), QStringList{QStringLiteral("登入验证成功！[0]")});
+        QVERIFY(std::filesystem::exists(f.state.TemplateFolder() / "TAB_TABNEW.xls"));
+        QVERIFY(std::filesystem::exists(f.state.TemplateFolder() / "IVC_IVCNEW.txt"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    // Start-up reads emskind.txt after the login: the keep-old flag comes
+    // from the file the last run fetched, not from the empty base data.
+    void templatesKeepTheOldOnesAsEmsKindTxtSays_data() {
+        QTest::addColumn<QString>("emskind");
+        QTest::addColumn<bool>("oldKept");
+        QTest::newRow("no emskind.txt: deleted") << QString() << false;
+        QTest::newRow("下载模板时不删除旧模板=1: kept")
+            << QStringLiteral("<录单相关定义开始>\r\n下载模板时不删除旧模板=1\r\n") << true;
+        QTest::newRow("下载模板时不删除旧模板=0: deleted")
+            << QStringLiteral("<录单相关定义开始>\r\n下载模板时不删除旧模板=0\r\n") << false;
+    }
+    void templatesKeepTheOldOnesAsEmsKindTxtSays() {
+        QFETCH(QString, emskind);
+        QFETCH(bool, oldKept);
+        test::TemplatePeer peer(LoginAndTemplates());
+        Fixture f(peer.Port());
+        if (!emskind.isEmpty()) test::WriteWholeFile(f.state.PathOf(kEmsKindFile), test::G(emskind.toStdString()));
+        test::WriteTemplateFiles(f.state.TemplateFolder(), "LBL_OLD");
+        CLoginDlg dialog(f.state, true);
+        Show(dialog);
+        dialog.BaseDataBox()->setChecked(false);
+        dialog.TemplatesBox()->setChecked(true);
+        Enter(dialog, QStringLiteral("demo"), QStringLiteral("demo123"));
+        QCOMPARE(f.prompter.Texts(), QStringList{QStringLiteral("登入验证成功！[0]")});
+        QVERIFY(std::filesystem::exists(f.state.TemplateFolder() / "LBL_LBLNEW.xls"));
+        QCOMPARE(std::filesystem::exists(f.state.TemplateFolder() / "LBL_OLD.xls"), oldKept);
+    }
+
+    void aFailedTemplateDownloadWarnsAndKeepsTheLogin() {
+        // The listener closes after the login: the list request is refused.
+        test::TemplatePeer peer(LoginAndTemplates(), 1);
+        Fixture f(peer.Port());
+        test::WriteTemplateFiles(f.state.TemplateFolder(), "LBL_OLD");
+        CLoginDlg dialog(f.state, true);
+        Show(dialog);
+        dialog.BaseDataBox()->setChecked(false);
+        dialog.TemplatesBox()->setChecked(true);
+        Enter(dialog, QStringLiteral("demo"), QStringLiteral("demo123"));
+        QCOMPARE(f.prompter.shown.size(), 2);
+        QVERIFY2(f.prompter.Texts().front().startsWith(
+                     QStringLiteral("未能读取服务器数据,更新失败。\r\n127.0.0.1:%1  Ret:").arg(peer.Port())),
+                 qPrintable(f.prompter.Texts().front()));
+        QCOMPARE(f.prompter.shown.front().icon, Prompter::Icon::Warning);
+        QCOMPARE(f.prompter.LastText(), QStringLiteral("登入验证成功！[0]"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(f.state.session.customerId, 1001);
+        // The waybill asked for before the close arrives, the invoice is
+        // not asked for: the old templates stay.
+        QVERIFY(std::filesystem::exists(f.state.TemplateFolder() / "LBL_OLD.xls"));
+        QVERIFY(!std::filesystem::exists(f.state.TemplateFolder() / "IVC_IVCNEW.xls"));
+    }
+
+    void closingDuringTheTemplateDownloadStopsItAndKeepsTheLogin() {
+        std::promise<void> release;
+        test::TemplatePeer peer(LoginAndTemplates(release.get_future().share()));
+        Fixture f(peer.Port());
+        test::WriteTemplateFiles(f.state.TemplateFolder(), "LBL_OLD");
+        CLoginDlg dialog(f.state, true);
+        Show(dialog);
+        dialog.BaseDataBox()->setChecked(false);
+        dialog.TemplatesBox()->setChecked(true);
+        WhenStatusShows(dialog, QStringLiteral("1 / 3"), [&] {
+            dialog.close();
+            release.set_value();
+        });
+        Enter(dialog, QStringLiteral("demo"), QStringLiteral("demo123"));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(f.prompter.shown.isEmpty());
+        QCOMPARE(f.state.session.customerId, 1001);
+        // The waybill asked for before the close arrives, the invoice is
+        // not asked for: the old templates stay.
+        QVERIFY(std::filesystem::exists(f.state.TemplateFolder() / "LBL_OLD.xls"));
+        QVERIFY(!std::filesystem::exists(f.state.TemplateFolder() / "IVC_IVCNEW.xls"));
     }
 
     void failedRefreshKeepsTheLogin() {
