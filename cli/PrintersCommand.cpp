@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/JsonObjectWriter.h"
+#include "cli/Subcommands.h"
 #include "cli/TemplateKindWords.h"
 #include "print/PrinterAssociations.h"
 #include "print/TemplateFolder.h"
@@ -16,15 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The words each action takes after its own: the least and the most.
-struct ActionWords {
-    const char* word;
-    PrintersAction action;
-    std::size_t least;
-    std::size_t most;
-    const char* usage;
-};
-constexpr ActionWords kActions[] = {
+constexpr Subcommand<PrintersAction> kActions[] = {
     {"bindings", PrintersAction::Bindings, 0, 0, "printers bindings takes no arguments"},
     {"bind", PrintersAction::Bind, 3, 3, "printers bind needs KIND NAME PRINTER"},
     {"unbind", PrintersAction::Unbind, 2, 2, "printers unbind needs KIND NAME"},
@@ -137,18 +130,9 @@ int Choose(const PrintersRequest& request, const fs::path& home, const PrinterSy
 std::optional<PrintersRequest> ParsePrintersRequest(const std::vector<std::string>& words, std::string& why) {
     PrintersRequest request;
     if (words.empty()) return request;
-    const ActionWords* action = nullptr;
-    for (const ActionWords& known : kActions)
-        if (words[0] == known.word) action = &known;
-    if (!action) {
-        why = "unknown printers command " + words[0];
-        return std::nullopt;
-    }
+    const Subcommand<PrintersAction>* action = MatchSubcommand<PrintersAction>(kActions, words, "printers", why);
+    if (!action) return std::nullopt;
     const std::size_t given = words.size() - 1;
-    if (given < action->least || given > action->most) {
-        why = action->usage;
-        return std::nullopt;
-    }
     request.action = action->action;
     if (given == 0) return request;
     const std::optional<TemplateKind> kind = TemplateKindFromWord(words[1]);

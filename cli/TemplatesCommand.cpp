@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/JsonObjectWriter.h"
+#include "cli/Subcommands.h"
 #include "cli/TemplateKindWords.h"
 #include "net/EmsKindSettings.h"
 #include "net/LoginSession.h"
@@ -20,15 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The words each action takes after its own, and its usage line.
-struct ActionWords {
-    const char* word;
-    TemplatesAction action;
-    std::size_t least;
-    std::size_t most;
-    const char* usage;
-};
-constexpr ActionWords kActions[] = {
+constexpr Subcommand<TemplatesAction> kActions[] = {
     {"download", TemplatesAction::Download, 0, 0, "templates download takes no arguments"},
     {"list", TemplatesAction::List, 0, 1, "templates list may name one KIND"},
     {"show", TemplatesAction::Show, 2, 2, "templates show needs KIND NAME"},
@@ -172,18 +165,9 @@ std::optional<TemplatesRequest> ParseTemplatesRequest(const std::vector<std::str
         why = "templates needs download, list, show, get or find";
         return std::nullopt;
     }
-    const ActionWords* action = nullptr;
-    for (const ActionWords& known : kActions)
-        if (words[0] == known.word) action = &known;
-    if (!action) {
-        why = "unknown templates command " + words[0];
-        return std::nullopt;
-    }
+    const Subcommand<TemplatesAction>* action = MatchSubcommand<TemplatesAction>(kActions, words, "templates", why);
+    if (!action) return std::nullopt;
     const std::size_t given = words.size() - 1;
-    if (given < action->least || given > action->most) {
-        why = action->usage;
-        return std::nullopt;
-    }
     TemplatesRequest request;
     request.action = action->action;
     if (request.action == TemplatesAction::Find) {

@@ -7,6 +7,7 @@
 
 #include "app/ClientState.h"
 #include "app/InputHints.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/LimitedTextEdit.h"
 #include "widgets/Prompter.h"
 
@@ -32,10 +33,7 @@ CInputHintsDlg::CInputHintsDlg(ClientState& state, QWidget* parent)
     // Enter belongs to the editor: no button takes it.
     confirm_->setAutoDefault(false);
     cancel_->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(confirm_);
-    buttons->addWidget(cancel_);
+    auto* buttons = RightAlignedButtons({confirm_, cancel_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
     layout->addWidget(editor_, 1);

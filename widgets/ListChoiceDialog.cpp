@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/ClientState.h"
+#include "widgets/ButtonRow.h"
 
 namespace tallux {
 
@@ -25,10 +26,7 @@ CListChoiceDlg::CListChoiceDlg(const QString& caption, const QStringList& items,
 
     confirm_->setDefault(true);
     confirm_->setEnabled(list_->currentItem() != nullptr);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(confirm_);
-    buttons->addWidget(cancel_);
+    auto* buttons = RightAlignedButtons({confirm_, cancel_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     layout->addLayout(buttons);

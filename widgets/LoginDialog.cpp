@@ -26,6 +26,7 @@
 #include "print/TemplateDownloadRun.h"
 #include "text/GbkCodec.h"
 #include "widgets/BackgroundCall.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/Prompter.h"
 #include "widgets/QtText.h"
 #include "widgets/QueuedDelivery.h"
@@ -122,10 +123,7 @@ CLoginDlg::CLoginDlg(ClientState& state, bool offerUpdates, QWidget* parent)
     boxes->addWidget(baseDataBox_);
     boxes->addWidget(templatesBox_);
     boxes->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(confirm_);
-    buttons->addWidget(cancel_);
+    auto* buttons = RightAlignedButtons({confirm_, cancel_});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 14);

@@ -11,6 +11,7 @@
 
 #include "app/ClientState.h"
 #include "app/ProgramSettings.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/FormKeyNavigator.h"
 #include "widgets/LimitedTextEdit.h"
 #include "widgets/Prompter.h"
@@ -133,10 +134,7 @@ CProgramDefaultsDlg::CProgramDefaultsDlg(ClientState& state, QWidget* parent) : 
     top->setColumnMinimumWidth(0, labelWidth);
     grid->setColumnMinimumWidth(0, labelWidth);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(confirm_);
-    buttons->addWidget(close_);
+    auto* buttons = RightAlignedButtons({confirm_, close_});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);

@@ -10,6 +10,7 @@
 
 #include "preentry/gui/NumberEdits.h"
 #include "text/TextCheck.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/FormKeyNavigator.h"
 #include "widgets/Prompter.h"
 
@@ -70,11 +71,7 @@ CCollectChargesDlg::CCollectChargesDlg(const CollectCharges& charges, bool colle
     grid->addWidget(returned_, 1, 3);
     grid->setColumnMinimumWidth(2, 80);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(confirm_);
-    buttons->addWidget(rewrite_);
-    buttons->addWidget(exit_);
+    auto* buttons = RightAlignedButtons({confirm_, rewrite_, exit_});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 10);
     layout->setSpacing(12);

@@ -13,6 +13,7 @@
 #include "print/PrinterAssociations.h"
 #include "print/PrinterSystem.h"
 #include "query/gui/ReportListCtrl.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/ListChoiceDialog.h"
 #include "widgets/Prompter.h"
 #include "widgets/QtText.h"
@@ -94,10 +95,7 @@ CPrinterAssocDlg::CPrinterAssocDlg(std::vector<PrinterBindingRow> rows, std::vec
 
     confirm_->setDefault(true);
     cancel_->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(confirm_);
-    buttons->addWidget(cancel_);
+    auto* buttons = RightAlignedButtons({confirm_, cancel_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     layout->addWidget(note_);
@@ -186,9 +184,7 @@ PrintSetupDialog::PrintSetupDialog(const PrinterSystem& printers, QWidget* paren
                             this);
     note->setWordWrap(true);
     close_->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close_);
+    auto* buttons = RightAlignedButtons({close_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     layout->addWidget(note);

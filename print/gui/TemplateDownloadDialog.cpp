@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/ClientState.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/Prompter.h"
 #include "widgets/QtText.h"
 #include "widgets/QueuedDelivery.h"
@@ -50,9 +51,7 @@ TemplateDownloadDialog::TemplateDownloadDialog(QWidget* parent)
     label_->setMinimumWidth(label_->fontMetrics().averageCharWidth() * 56);
     bar_->setRange(0, 0);  // busy until the list has come
     bar_->setFormat(QStringLiteral("%v / %m"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(stop_);
+    auto* buttons = RightAlignedButtons({stop_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label_);
     layout->addWidget(bar_);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/ClientState.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/Prompter.h"
 #include "widgets/QtText.h"
 
@@ -51,10 +52,7 @@ CTemplateSelectDlg::CTemplateSelectDlg(const TemplateChoiceList& list, QWidget* 
     // default button.
     confirm_->setDefault(true);
     cancel_->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(confirm_);
-    buttons->addWidget(cancel_);
+    auto* buttons = RightAlignedButtons({confirm_, cancel_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("●程序读取到的可用模版："), this));
     layout->addWidget(list_);
