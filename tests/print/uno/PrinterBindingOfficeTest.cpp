@@ -1,5 +1,6 @@
 // Jobs go where the bindings say: a bound label template prints on its
-// queue and an unbound waybill template on the user's default queue, both
+// queue and an unbound waybill template on the user's default queue (the
+// demo label and waybill when the build made the demo set), both
 // through a print server of the test's own with two CUPS-PDF queues, and
 // the default stays what it was.
 #include <gtest/gtest.h>
@@ -65,10 +66,20 @@ protected:
 
     fs::path DataModel() const { return home->Path() / "DATA_MODEL"; }
 
-    // A template as the office makes one: an empty workbook with a title
+    // The demo set's template of that file stem when the build made the set;
+    // otherwise one as the office makes it: an empty workbook with a title
     // in A1, and a definition of one line.
     void MakeTemplate(const std::string& stemUtf8, const std::u16string& title) {
         fs::create_directories(DataModel());
+#ifdef TALLUX_DEMO_TEMPLATES
+        const fs::path demo = fs::path(TALLUX_DEMO_TEMPLATES) / stemUtf8;
+        if (fs::exists(demo.string() + ".xls") && fs::exists(demo.string() + ".txt")) {
+            for (const char* extension : {".xls", ".txt"})
+                fs::copy_file(demo.string() + extension, DataModel() / (stemUtf8 + extension),
+                              fs::copy_options::overwrite_existing);
+            return;
+        }
+#endif
         const fs::path workbook = DataModel() / (stemUtf8 + ".xls");
         ASSERT_TRUE(printEngine->CreateEmpty(workbook));
         auto document = printEngine->Open(workbook, false);
@@ -142,10 +153,10 @@ protected:
 TEST_F(PrinterBindingOfficeTest, ABoundLabelPrintsOnItsQueueAndAnUnboundWaybillOnTheDefault) {
     const std::string defaultBefore = DefaultDestination();
     ASSERT_EQ(defaultBefore, std::string("system default destination: ") + PrivateCups::kQueue + "\n");
-    MakeTemplate("LBL_绑定标签", u"LABEL-SHEET");
+    MakeTemplate("LBL_默认标签", u"LABEL-SHEET");
     MakeTemplate("TAB_默认面单", u"WAYBILL-SHEET");
     const std::optional<PrinterAssociationTable> bound =
-        WithBinding({}, TemplateKind::Label, G("绑定标签"), PrivateCups::kSecondQueue);
+        WithBinding({}, TemplateKind::Label, G("默认标签"), PrivateCups::kSecondQueue);
     ASSERT_TRUE(bound);
     ASSERT_TRUE(SavePrinterAssociations((home->Path() / kPrinterAssociationFile).string(), *bound));
 
@@ -157,7 +168,7 @@ TEST_F(PrinterBindingOfficeTest, ABoundLabelPrintsOnItsQueueAndAnUnboundWaybillO
         bool bound;
     };
     const Job jobs[] = {
-        {TemplateKind::Label, "绑定标签", "LBL0001BOUND", PrivateCups::kSecondQueue, true},
+        {TemplateKind::Label, "默认标签", "LBL0001BOUND", PrivateCups::kSecondQueue, true},
         {TemplateKind::Waybill, "默认面单", "TAB0002DEFAULT", PrivateCups::kQueue, false},
     };
     for (const Job& job : jobs) {
