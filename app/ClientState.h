@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "addressbook/JapanAddressTable.h"
+#include "addressbook/WorldCityTable.h"
 #include "app/ProgramSettings.h"
 #include "net/BaseData.h"
 #include "net/LoginSession.h"
@@ -56,6 +58,10 @@ struct ClientState {
     PieceWeightStore weights;  // DATA/recweight.dat
     CheckScanStore scans;      // DATA/reccheck.dat
     GoodsNameDictionary dictionary;
+    // The place tables beside the program, read once at start-up when their
+    // files are there; never changed afterwards (lookups from any thread).
+    WorldCityTable worldCities;        // city.dat
+    JapanAddressTable japanAddresses;  // addr_jp.dat
     StoreLock storeLock;
     void FlushAllStores() {
         contacts.Flush();

@@ -70,6 +70,7 @@ StartupOutcome StartupSequence::Run(const StartupOptions& options) {
 
     RecordScreenMetrics(state_, environment_.DisplaySize());
     state_.dictionary.Load(state_.PathOf(kGoodsNameDictionaryPath));
+    LoadPlaceTables(state_);
     LoadProgramSettings(state_.PathOf(kProgramSettingsFile), state_.settings);
     // A wrong server setting would send the login elsewhere without a word.
     if (auto error = LoadServerSettings(options))
@@ -92,6 +93,13 @@ StartupOutcome StartupSequence::Run(const StartupOptions& options) {
     state_.hints = LoadHints(state_.PathOf(kInputHintsFile));
     LoadPrinterBindings(state_);
     return StartupOutcome::Running;
+}
+
+void LoadPlaceTables(ClientState& state) {
+    // A table whose file is missing or not usable stays empty: its lookups
+    // find nothing and the form says the file is missing.
+    state.worldCities.LoadFile(state.PathOf(WorldCityTable::kFileName));
+    state.japanAddresses.LoadFile(state.PathOf(JapanAddressTable::kFileName));
 }
 
 void LoadPrinterBindings(ClientState& state) {

@@ -87,6 +87,11 @@ private:
     InstanceKey instance_;
 };
 
+// The world-city and Japanese address tables from city.dat and addr_jp.dat
+// in the program directory; a missing or unusable file leaves its table
+// empty.
+void LoadPlaceTables(ClientState& state);
+
 // The printer bindings of printerset_x1.dat for the printers installed
 // now (none with fewer than two), made the state's bindings.
 void LoadPrinterBindings(ClientState& state);

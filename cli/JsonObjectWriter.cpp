@@ -35,6 +35,16 @@ void JsonObjectWriter::AddName(std::string_view name) {
     out_ += ':';
 }
 
+void JsonObjectWriter::AddBoolean(std::string_view name, bool value) {
+    AddName(name);
+    out_ += value ? "true" : "false";
+}
+
+void JsonObjectWriter::AddNull(std::string_view name) {
+    AddName(name);
+    out_ += "null";
+}
+
 void JsonObjectWriter::AddText(std::string_view name, std::string_view utf8) {
     AddName(name);
     out_ += JsonQuote(utf8);

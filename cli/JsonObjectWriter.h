@@ -13,6 +13,8 @@ public:
     // Shortest text that reads back to the same double; null for NaN and
     // infinities, which JSON cannot hold.
     void AddNumber(std::string_view name, double value);
+    void AddBoolean(std::string_view name, bool value);
+    void AddNull(std::string_view name);
     std::string Finish();
 
 private:

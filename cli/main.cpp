@@ -5,20 +5,27 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/BaseDataCommand.h"
+#include "cli/ContactsCommand.h"
 #include "cli/DemoData.h"
 #include "cli/DumpCommand.h"
 #include "cli/FontsCommand.h"
 #include "cli/LoginCommand.h"
 #include "cli/NumberCommand.h"
+#include "cli/PlacesCommand.h"
 #include "cli/PrintersCommand.h"
 #include "cli/ProgramDirectory.h"
 #include "cli/TemplatesCommand.h"
 #include "cli/UploadCommand.h"
+#include "print/SpreadsheetEngine.h"
 #include "store/StoreChecker.h"
+#ifdef TALLUX_OFFICE_ENGINE
+#include "print/uno/LibreOfficeEngine.h"
+#endif
 
 namespace {
 
@@ -29,7 +36,8 @@ constexpr const char* kUsage =
     "  dump shipments|goods|weights|scans|contacts|goodsnames\n"
     "                 print every record as one JSON object per line\n"
     "  check          check every record file; exit 1 listing the problems\n"
-    "  demo           create the working folders and, in empty stores, demo records\n"
+    "  demo           create the working folders and, in empty stores, demo records; copy the\n"
+    "                 place tables (city.dat, addr_jp.dat) where missing or older\n"
     "  login          log in (--account, --password) and print the session as JSON\n"
     "  basedata       log in, download the base data into DATA_SYS/0.dat and print its counts\n"
     "  number KEY     log in and fetch one number from the server's number service\n"
@@ -46,6 +54,14 @@ constexpr const char* kUsage =
     "                 per listed template, exit 1 unless all arrived), list them, show one, read one\n"
     "                 key of one (TYPE int, string, cell, block or list), or find the restricted\n"
     "                 waybill template for an express kind and destination\n"
+    "  contacts list | import FILE [--dry-run] | export FILE [--header-only]\n"
+    "                 the address book: list it, import a contact list (.xls, .xlsx, .csv; one JSON\n"
+    "                 line per row, then a summary; exit 1 when it stopped), or export it (.xls,\n"
+    "                 .csv; --header-only writes the empty import sheet)\n"
+    "  places info | postcode CODE | city TEXT | states CC | jp CODE [--english]\n"
+    "                 the place tables beside the program (city.dat, addr_jp.dat): what loaded, the\n"
+    "                 cities of a postal code or a name, a country's states, or the Japanese towns\n"
+    "                 of a postal code with their address (in English with --english); exit 1 for none\n"
     "\n"
     "options:\n"
     "  --home DIR          program directory (default: the directory of this executable)\n"
@@ -53,6 +69,19 @@ constexpr const char* kUsage =
     "  --site ID           site id (default: tallux.conf, else 8001)\n"
     "  --account NAME      account to log in with\n"
     "  --password TEXT     its password\n";
+
+// The office for this program directory when the build has one; it ends
+// with the command.
+std::unique_ptr<tallux::SpreadsheetEngine> OfficeEngine(const std::string& programDirectory) {
+#ifdef TALLUX_OFFICE_ENGINE
+    tallux::LibreOfficeEngine::Options options;
+    options.programDir = programDirectory;
+    return std::make_unique<tallux::LibreOfficeEngine>(std::move(options));
+#else
+    (void)programDirectory;
+    return nullptr;
+#endif
+}
 
 int Usage(const std::string& message) {
     if (!message.empty()) std::cerr << "tallux-cli: " << message << '\n';
@@ -101,7 +130,8 @@ int main(int argc, char** argv) {
     }
     if (command == "demo") {
         if (!rest.empty()) return Usage("demo takes no arguments");
-        return tallux::WriteDemoData(home, std::cout, std::cerr);
+        const int status = tallux::WriteDemoData(home, std::cout, std::cerr);
+        return status != 0 ? status : tallux::CopyPlaceData(home, std::cout, std::cerr);
     }
     if (command == "fonts") {
         if (!rest.empty()) return Usage("fonts takes no arguments");
@@ -112,6 +142,19 @@ int main(int argc, char** argv) {
         const auto request = tallux::ParsePrintersRequest(rest, why);
         if (!request) return Usage(why);
         return tallux::RunPrintersCommand(*request, home, tallux::CupsPrinterSystem(), std::cout, std::cerr);
+    }
+    if (command == "contacts") {
+        std::string why;
+        const auto request = tallux::ParseContactsRequest(rest, why);
+        if (!request) return Usage(why);
+        std::unique_ptr<tallux::SpreadsheetEngine> engine = OfficeEngine(home);
+        return tallux::RunContactsCommand(*request, home, engine.get(), std::cout, std::cerr);
+    }
+    if (command == "places") {
+        std::string why;
+        const auto request = tallux::ParsePlacesRequest(rest, why);
+        if (!request) return Usage(why);
+        return tallux::RunPlacesCommand(*request, home, std::cout, std::cerr);
     }
     if (command == "templates") {
         std::string why;

@@ -276,6 +276,28 @@ void ApplyDestinationChoice(const DestinationChoice& choice, PreEntryValues& val
     }
 }
 
+void ApplyCityChoice(const CityChoice& city, const DestinationTable& destinations, PreEntryValues& values) {
+    values.receiverCity = city.name;
+    if (values.destination.empty()) {
+        if (const DestinationRecord* destination = destinations.FindDestinationByCode(city.countryCode)) {
+            const DestinationChoice choice = SplitDestination(*destination);
+            values.destination = GbkToUtf16(destination->nameZh.view());
+            values.language = choice.language;
+            values.receiverCountry = choice.country;
+        }
+    }
+    if (values.receiverPostcode.empty() || !values.receiverPostcode.starts_with(city.postcode))
+        values.receiverPostcode = city.postcode;
+}
+
+void ApplyReceiverAddress(const ReceiverAddress& address, PreEntryValues& values) {
+    values.receiverPostcode = address.postcode;
+    values.receiverAddress = address.address;
+    values.receiverProvince = address.province;
+    values.receiverCity = address.city;
+    values.receiverCountry = address.country;
+}
+
 bool DestinationIsValid(const KindList& kinds, const std::u16string& kindName, const std::u16string& destination) {
     // The texts as the save stores them, so the saved record's list row
     // (UploadStatusText) agrees with the mark.

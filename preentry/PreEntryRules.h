@@ -14,6 +14,7 @@ namespace tallux {
 
 class KindList;
 struct DestinationRecord;
+class DestinationTable;
 
 // What a new record starts with, from the program settings and the base
 // data.
@@ -75,6 +76,29 @@ struct DestinationChoice {
 };
 DestinationChoice SplitDestination(const DestinationRecord& row);
 void ApplyDestinationChoice(const DestinationChoice& choice, PreEntryValues& values);
+
+// A world city taken for the receiver (the form's city popup or the
+// world-city dialog): its name goes into the receiver city; an empty
+// destination becomes the destination whose code is the city's country,
+// with its language class and receiver country; a receiver postcode that
+// is empty or does not begin with the city's postcode becomes that postcode.
+struct CityChoice {
+    std::u16string name;
+    std::string countryCode;  // two letters
+    std::u16string postcode;  // the city's range begin
+};
+void ApplyCityChoice(const CityChoice& city, const DestinationTable& destinations, PreEntryValues& values);
+
+// A Japanese address taken for the receiver: it fills the receiver's
+// postcode, address, province, city and country.
+struct ReceiverAddress {
+    std::u16string postcode;
+    std::u16string address;
+    std::u16string province;
+    std::u16string city;
+    std::u16string country;
+};
+void ApplyReceiverAddress(const ReceiverAddress& address, PreEntryValues& values);
 
 // The validity mark beside the destination: true ("√") when the
 // destination is not empty and the kind accepts it

@@ -98,6 +98,10 @@ bool ContactStore::CodeExists(std::string_view code, int exceptId) {
 namespace tallux {
 
 std::string ContactStore::MakeUniqueCode(std::string_view name) {
+    return MakeUniqueContactCode(name, [this](std::string_view code) { return CodeExists(code, kNoRecord); });
+}
+
+std::string MakeUniqueContactCode(std::string_view name, const std::function<bool(std::string_view)>& taken) {
     std::string initials = PinyinInitials(name).substr(0, kLongestCode);
     if (initials.empty()) {
         // Two draws of 0..32767 as n = a x 100 + b: at most 3,309,467, so
@@ -107,15 +111,15 @@ std::string ContactStore::MakeUniqueCode(std::string_view name) {
         for (int attempt = 0; attempt < 1000000; ++attempt) {
             long long n = draw(random) * 100 + draw(random);
             std::string code = std::to_string(n < 10000000 ? n : n / 10);
-            if (!CodeExists(code, kNoRecord)) return code;
+            if (!taken(code)) return code;
         }
         return {};
     }
-    if (!CodeExists(initials, kNoRecord)) return initials;
+    if (!taken(initials)) return initials;
     for (int i = 0; i <= 99999; ++i) {
         std::string number = std::to_string(i);
         std::string code = initials.substr(0, kLongestCode - number.size()) + number;
-        if (!CodeExists(code, kNoRecord)) return code;
+        if (!taken(code)) return code;
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,12 +15,20 @@ namespace tallux {
 // DATA/rsdata.dat: the address book, with indexes by code, name and phone.
 // The indexes are rebuilt after Open and whenever the file changed since
 // they were built, so a lookup never sees a stale position.
+// The code rule of MakeUniqueCode below with the question "is this code
+// taken?" left to the caller, so an import can ask its own sets, which also
+// hold the codes of rows not yet stored.
+std::string MakeUniqueContactCode(std::string_view name, const std::function<bool(std::string_view)>& taken);
+
 class ContactStore : public RecordStore<ContactRecord> {
 public:
     using Suggestions = std::array<const ContactRecord*, 5>;
 
     int Open(const std::string& path);
     void RebuildIndexes();
+
+    // The index of the contact with this id; -1 when there is none.
+    int IndexOfId(int id) const { return BinarySearchId(id); }
 
     // Backwards exact scans; the newest match wins.
     const ContactRecord* FindByName(std::string_view text) const;

@@ -80,7 +80,7 @@ bool MappedRecordFile::Reopen() {
     return MapView();
 }
 
-bool MappedRecordFile::MapView() {
+bool MappedRecordFile::MapView(int extra) {
     struct stat st {};
     if (fstat(fd_, &st) != 0) {
         Fail("File(%s) open failed.");
@@ -104,7 +104,7 @@ bool MappedRecordFile::MapView() {
     lastId_ = header.lastId;
     deferredWidth_ = 0;
 
-    std::int64_t capacity = static_cast<std::int64_t>(count_) + kSpareRecords;
+    std::int64_t capacity = static_cast<std::int64_t>(count_) + kSpareRecords + std::max(extra, 0);
     std::int64_t bytes = capacity * recordSize_ + static_cast<std::int64_t>(kHeaderSize);
     if (st.st_size < bytes && !WriteZeros(st.st_size, bytes)) {
         Fail("File(%s) mapping failed.");
@@ -256,6 +256,35 @@ int MappedRecordFile::Append(void* record) {
     ++count_;
     CountModification();
     return count_;
+}
+
+int MappedRecordFile::AppendBatch(void* records, int count) {
+    if (!isOpen_ || !records || count < 0) return -1;
+    if (count == 0) return count_;
+    if (lastId_ > INT_MAX - count || count_ > INT_MAX - count) return -1;
+    const auto size = static_cast<std::size_t>(recordSize_);
+    auto* bytes = static_cast<unsigned char*>(records);
+    if (InView(bytes) || InView(bytes + size * static_cast<std::size_t>(count - 1))) return -1;
+    if (!FinishPendingRemovals() || !EnsureRoomFor(count)) return -1;
+    for (int i = 0; i < count; ++i) le::StoreInt32(bytes + size * static_cast<std::size_t>(i), lastId_ + 1 + i);
+    // The records go behind the counted ones and are synced while no header
+    // counts them yet; only then does one header write take them in.
+    if (!WriteAt(bytes, size * static_cast<std::size_t>(count), SlotOffset(count_)) || fdatasync(fd_) != 0) return -1;
+    unsigned char header[8];
+    le::StoreInt32(header + kCountOffset, count_ + count);
+    le::StoreInt32(header + kLastIdOffset, lastId_ + count);
+    if (!WriteAt(header, sizeof header, 0)) return -1;
+    lastId_ += count;
+    count_ += count;
+    CountModification();
+    return count_;
+}
+
+bool MappedRecordFile::EnsureRoomFor(int records) {
+    if (static_cast<std::int64_t>(count_) + records <= capacity_) return true;
+    Unmap();
+    isOpen_ = false;
+    return MapView(records) && static_cast<std::int64_t>(count_) + records <= capacity_;
 }
 
 bool MappedRecordFile::EnsureRoomForOneMore() {

@@ -48,6 +48,15 @@ public:
     // unless it is a record of this file) and stores it after the last record. Returns the new count, -1 when the
     // file is closed or no id is left.
     virtual int Append(void* record);
+    // Appends count records of this file's size lying one after the other at
+    // records (not inside this file's mapping), assigning them the ids
+    // lastId + 1 … lastId + count (written into the caller's buffer). The
+    // records are written and made durable before the header counts them, in
+    // one write: a crash leaves the file with all of them or none. One
+    // counted modification however many records; room is grown once. Returns
+    // the new count, -1 when the file is closed, the ids run out or a write
+    // failed (then none of them counts).
+    int AppendBatch(void* records, int count);
     // Removes record index, moving the later ones down. Returns 1, or 0 when
     // index is not a valid record index or the file is closed.
     virtual int RemoveAt(int index);
@@ -95,8 +104,10 @@ private:
     void CountModification();
     void Unmap();
     void CloseFile();
-    bool MapView();
+    // Maps the file with room for extra records beyond the spare ones.
+    bool MapView(int extra = 0);
     bool EnsureRoomForOneMore();
+    bool EnsureRoomFor(int records);
     bool WriteJournal(const PendingChange* change);
     bool FinishChange(const PendingChange& change);
     unsigned char* Slot(int index) const;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <climits>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,12 @@ public:
 
     int Append(Record& record) { return MappedRecordFile::Append(&record); }
     int Update(int index, const Record& record) { return MappedRecordFile::Update(index, &record); }
+    // MappedRecordFile::AppendBatch over the records of the span.
+    int AppendBatch(std::span<Record> records) {
+        return records.size() > static_cast<std::size_t>(INT_MAX)
+                   ? -1
+                   : MappedRecordFile::AppendBatch(records.data(), static_cast<int>(records.size()));
+    }
 
 protected:
     // Binary search on the ascending ids; -1 when absent.

@@ -27,13 +27,7 @@ void DestinationPopup::SetRows(const DestinationTable::Suggestions& rows) {
         if (row && static_cast<int>(rows_.size()) < kMaxRows) rows_.push_back(*row);
     QList<QStringList> texts;
     for (int i = 0; i < RowCount(); ++i) texts.append(RowTexts(i));
-    FillPopupRows(this, list_, texts);
-    if (rows_.empty()) {
-        hide();
-        return;
-    }
-    show();
-    raise();
+    ShowPopupRows(this, list_, texts);
 }
 
 void DestinationPopup::ClearRows() {

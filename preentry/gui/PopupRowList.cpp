@@ -50,4 +50,14 @@ void FillPopupRows(QFrame* popup, QTreeWidget* list, const QList<QStringList>& r
     popup->setFixedHeight(rowHeight * static_cast<int>(rows.size()) + 2 * popup->frameWidth() + 2);
 }
 
+void ShowPopupRows(QFrame* popup, QTreeWidget* list, const QList<QStringList>& rows) {
+    FillPopupRows(popup, list, rows);
+    if (rows.isEmpty()) {
+        popup->hide();
+        return;
+    }
+    popup->show();
+    popup->raise();
+}
+
 }  // namespace tallux

@@ -21,5 +21,7 @@ QTreeWidget* MakePopupRowList(QFrame* popup, const QString& popupName, const QSt
 // Refills list with rows, each led by its number (the Ctrl key that takes
 // it), and sizes popup to them; with no rows the list is just emptied.
 void FillPopupRows(QFrame* popup, QTreeWidget* list, const QList<QStringList>& rows);
+// FillPopupRows, then popup shown on top when there are rows, else hidden.
+void ShowPopupRows(QFrame* popup, QTreeWidget* list, const QList<QStringList>& rows);
 
 }  // namespace tallux

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "addressbook/gui/JapanAddressDialog.h"
+#include "addressbook/gui/WorldCityDialog.h"
 #include "app/ClientState.h"
 #include "net/TransactionPost.h"
 #include "preentry/GoodsLinesEditor.h"
@@ -18,6 +20,7 @@
 #include "preentry/NumberSource.h"
 #include "preentry/PreEntryRecordBuilder.h"
 #include "preentry/WaybillNumbers.h"
+#include "preentry/gui/CityPopup.h"
 #include "preentry/gui/CollectChargesDialog.h"
 #include "preentry/gui/DestinationPopup.h"
 #include "preentry/gui/ExtraNumbersPane.h"
@@ -34,6 +37,7 @@
 #include "widgets/ListChoiceDialog.h"
 #include "widgets/Prompter.h"
 #include "widgets/QtText.h"
+#include "widgets/TonePlayer.h"
 
 namespace tallux {
 
@@ -84,6 +88,13 @@ void CPreEntryForm::ConnectControls() {
         RefreshDestinationMark();
     });
     connect(kindName_, &QLineEdit::textChanged, this, [this] { RefreshDestinationMark(); });
+
+    cityPopup_ = new CityPopup(state_.worldCities, this);
+    connect(cityPopup_, &CityPopup::RowClicked, this, [this](int index) {
+        TakeCityRow(index);
+        receiverCity_->setFocus();
+    });
+    connect(receiverCity_, &QLineEdit::textEdited, this, &CPreEntryForm::FilterCities);
     connect(payment_, &QComboBox::activated, this, [this](int index) {
         settlement_->setCurrentIndex(settlement_->findText(FromU16(SettlementForPayment(index))));
     });
@@ -448,6 +459,101 @@ void CPreEntryForm::ShowDestinationRows(const QString& typed) {
     popup_->raise();
 }
 
+// ---------------------------------------------------------------------------
+// Receiver city and address: the city popup, the world-city and Japanese
+// address dialogs
+
+constexpr const char* kNoWorldCitiesMessage = "没有找到世界城市数据文件 city.dat。";
+constexpr const char* kNoJapanAddressesMessage = "没有找到日本地址数据文件 addr_jp.dat。";
+constexpr int kNotFoundToneHertz = 500;
+constexpr int kNotFoundToneMilliseconds = 400;
+constexpr int kForeignLanguage = 2;  // the language class "外语"
+
+void CPreEntryForm::FilterCities(const QString& typed) {
+    if (loading_) return;
+    if (QWidget* focused = window()->focusWidget(); focused && focused != receiverCity_) return;
+    if (typed.isEmpty() || !state_.worldCities.IsLoaded()) {
+        cityPopup_->ClearRows();
+        return;
+    }
+    cityPopup_->Filter(ToGbkFolded(ToU16(typed.left(64))));
+    if (cityPopup_->RowCount() == 0) return;
+    const QPoint below = receiverCity_->mapTo(this, QPoint(0, receiverCity_->height()));
+    const int width = std::max(160, std::min(300, this->width() - 4));
+    cityPopup_->setGeometry(std::max(0, std::min(below.x(), this->width() - width - 2)), below.y(), width,
+                            cityPopup_->height());
+    cityPopup_->raise();
+}
+
+void CPreEntryForm::TakeCityRow(int index) {
+    const int city = cityPopup_->CityAt(index);
+    cityPopup_->ClearRows();
+    if (city >= 0) TakeCity(city);
+}
+
+void CPreEntryForm::TakeCity(int city) {
+    const WorldCity entry = state_.worldCities.City(city);
+    if (entry.name.empty()) return;
+    TakeValues();
+    ApplyCityChoice({GbkToUtf16(entry.name), std::string(entry.country), GbkToUtf16(entry.zipBegin)},
+                    state_.baseData.destinations, values_);
+    ShowReceiverPlace();
+}
+
+void CPreEntryForm::TakeJapanTown(int town, bool japanese) {
+    const std::optional<JapanAddress> address = state_.japanAddresses.ComposeJapanAddress(town, japanese);
+    if (!address) return;
+    TakeValues();
+    ApplyReceiverAddress(
+        {JapanTextToUtf16(address->postcode), JapanTextToUtf16(address->address), JapanTextToUtf16(address->province),
+         JapanTextToUtf16(address->city), JapanTextToUtf16(address->country)},
+        values_);
+    ShowReceiverPlace();
+}
+
+void CPreEntryForm::ShowReceiverPlace() {
+    loading_ = true;
+    fields_.Show(values_, {&PreEntryValues::destination, &PreEntryValues::language, &PreEntryValues::receiverPostcode,
+                           &PreEntryValues::receiverAddress, &PreEntryValues::receiverCountry,
+                           &PreEntryValues::receiverProvince, &PreEntryValues::receiverCity});
+    loading_ = false;
+    RefreshDestinationMark();
+}
+
+void CPreEntryForm::OpenWorldCities() {
+    if (!state_.worldCities.IsLoaded()) {
+        Prompter::Current().Tell(this, FromUtf8(kNoWorldCitiesMessage), {}, Prompter::Icon::Warning);
+        return;
+    }
+    if (!worldCities_) {
+        worldCities_ = new CWorldCityDialog(state_.worldCities, state_.baseData.destinations, this);
+        worldCities_->setWindowFlag(Qt::Window);
+        connect(worldCities_, &CWorldCityDialog::CityChosen, this, &CPreEntryForm::TakeCity);
+    }
+    // First set to the country of the destination when the table knows it.
+    std::string country;
+    const std::string destination = ToGbkFolded(ToU16(destination_->text()));
+    if (const DestinationRecord* record = state_.baseData.destinations.FindDestinationByChineseName(destination))
+        country = std::string(record->code.view());
+    worldCities_->Open(country);
+}
+
+void CPreEntryForm::OpenJapanAddresses() {
+    if (!state_.japanAddresses.IsLoaded()) {
+        Prompter::Current().Tell(this, FromUtf8(kNoJapanAddressesMessage), {}, Prompter::Icon::Warning);
+        return;
+    }
+    if (!japanAddresses_) {
+        japanAddresses_ = new CJapanAddressDialog(
+            state_.japanAddresses, [] { PlayTone(kNotFoundToneHertz, kNotFoundToneMilliseconds); }, this);
+        japanAddresses_->setWindowFlag(Qt::Window);
+        connect(japanAddresses_, &CJapanAddressDialog::TownChosen, this, &CPreEntryForm::TakeJapanTown);
+    }
+    // The address comes back in the receiver's language: Japanese for a
+    // Chinese-writing receiver, English for the others.
+    japanAddresses_->Open(language_->currentIndex() != kForeignLanguage);
+}
+
 void CPreEntryForm::EndDestinationTyping() {
     typedDestination_.reset();
     popup_->ClearRows();
@@ -555,6 +661,9 @@ void CPreEntryForm::FollowDestinationFocus(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (watched == destination_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             EndDestinationTyping();
+        if (watched == receiverCity_ && event->type() == QEvent::FocusOut && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason)
+            cityPopup_->ClearRows();
         break;
     }
     case QEvent::KeyPress:
@@ -587,6 +696,16 @@ bool CPreEntryForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (modifiers == Qt::NoModifier && key->key() == kCaptionKey) return RunCaptionOf(focused);
+    if (watched == receiverCity_ && cityPopup_->isVisible() && cityPopup_->RowCount() > 0) {
+        if (modifiers == Qt::ControlModifier && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_5) {
+            TakeCityRow(key->key() - Qt::Key_1);
+            MoveFocusOn();
+            return true;
+        }
+        // Then the navigator moves on as for every Enter.
+        if (modifiers == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+            TakeCityRow(0);
+    }
     if (watched == destination_) {
         if (modifiers == Qt::ControlModifier && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_5) {
             TakeDestinationRow(key->key() - Qt::Key_1);

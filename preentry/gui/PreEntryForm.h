@@ -24,6 +24,9 @@ class QStackedWidget;
 namespace tallux {
 
 struct ClientState;
+class CityPopup;
+class CJapanAddressDialog;
+class CWorldCityDialog;
 class DestinationPopup;
 class CExtraNumbersPane;
 class CSpareFieldsPane;
@@ -64,6 +67,14 @@ public:
     void ShowTab(Tab tab);
 
     DestinationPopup* DestinationsPopup() const { return popup_; }
+    CityPopup* CitiesPopup() const { return cityPopup_; }
+    // The place dialogs, made on their first opening; null before.
+    CWorldCityDialog* WorldCityDialog() const { return worldCities_; }
+    CJapanAddressDialog* JapanAddressDialog() const { return japanAddresses_; }
+    // Receiver "城市:" and "[日本]": the dialog, or the message that its data
+    // file is missing.
+    void OpenWorldCities();
+    void OpenJapanAddresses();
     GoodsNamePopup* GoodsPopup() const { return goodsPopup_; }
 
     // F9 in a field runs what a click on its caption runs.
@@ -152,6 +163,12 @@ private:
     void EditPieceWeights();
     void EditCollectCharges();
     void ApplyGoodsSummary();
+    // The receiver city's popup and the two place dialogs' results.
+    void FilterCities(const QString& typed);
+    void TakeCityRow(int index);
+    void TakeCity(int city);
+    void TakeJapanTown(int town, bool japanese);
+    void ShowReceiverPlace();
 
     ClientState& state_;
     DestinationChooser chooser_;
@@ -221,6 +238,10 @@ private:
 
     DestinationPopup* popup_ = nullptr;
     GoodsNamePopup* goodsPopup_ = nullptr;
+    QLineEdit* receiverCity_ = nullptr;
+    CityPopup* cityPopup_ = nullptr;
+    CWorldCityDialog* worldCities_ = nullptr;
+    CJapanAddressDialog* japanAddresses_ = nullptr;
 };
 
 }  // namespace tallux

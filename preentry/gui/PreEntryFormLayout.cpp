@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/ClientState.h"
 #include "preentry/gui/ExtraNumbersPane.h"
 #include "preentry/gui/FormControls.h"
 #include "preentry/gui/PreEntryForm.h"
@@ -299,12 +300,42 @@ void CPreEntryForm::BuildPartyBand(Bands& bands, Party party) {
     grid->addWidget(edits[PartyEmail], 2, 3);
     QLabel* addressCaption = MakeCaption(QStringLiteral("地址:"), body);
     addressCaption->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(addressCaption, 3, 0);
+    if (receiver) {
+        // The receiver's address can come from the Japanese address table.
+        auto* captions = new QWidget(body);
+        auto* column = new QVBoxLayout(captions);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        LinkLabel* japan = MakeLink(QStringLiteral("[日本]"), captions, kDarkRed);
+        japan->setObjectName(QStringLiteral("japanAddressLink"));
+        japan->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        column->addWidget(addressCaption);
+        column->addWidget(japan);
+        column->addStretch();
+        connect(japan, &LinkLabel::Clicked, this, &CPreEntryForm::OpenJapanAddresses);
+        grid->addWidget(captions, 3, 0);
+    } else {
+        grid->addWidget(addressCaption, 3, 0);
+    }
     grid->addWidget(address, 3, 1, 1, 3);
     grid->addWidget(MakeCaption(QStringLiteral("国家:"), body), 4, 0);
+    QLabel* cityCaption = nullptr;
+    if (receiver) {
+        // Green while there are world cities to look up; without them the
+        // caption still tells that the file is missing.
+        LinkLabel* cityLink =
+            MakeLink(QStringLiteral("城市:"), body, state_.worldCities.IsLoaded() ? kGreen : QColor());
+        cityLink->setObjectName(QStringLiteral("worldCityLink"));
+        CaptionFor(cityLink, edits[PartyCity]);
+        connect(cityLink, &LinkLabel::Clicked, this, &CPreEntryForm::OpenWorldCities);
+        cityCaption = cityLink;
+        receiverCity_ = edits[PartyCity];
+    } else {
+        cityCaption = MakeCaption(QStringLiteral("城市:"), body);
+    }
     QWidget* place = MakeThreeUp(body, {{nullptr, edits[PartyCountry]},
                                         {MakeCaption(QStringLiteral("省州:"), body), edits[PartyProvince]},
-                                        {MakeCaption(QStringLiteral("城市:"), body), edits[PartyCity]}});
+                                        {cityCaption, edits[PartyCity]}});
     grid->addWidget(place, 4, 1, 1, 3);
     bands.column->addWidget(group);
     bands.order.insert(bands.order.end(),

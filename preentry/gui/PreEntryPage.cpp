@@ -229,17 +229,8 @@ void CPreEntryPage::DeleteSelected() {
         return;
     }
     if (printing_ || state_.uploadRunning) return;
-    std::vector<int> ids;
-    if (CollectSelectedValues(ids) == 0) {
-        Prompter::Current().Tell(this, QStringLiteral("没有选择需要删除的记录。"));
-        return;
-    }
-    const QString question =
-        QStringLiteral("选中的 %1 条记录删除后不能恢复！\r\n━━━━━━━━━━━━━━━━━\r\n想好了要删除记录吗？请确认！")
-            .arg(static_cast<int>(ids.size()));
-    if (Prompter::Current().Show(this, question, QStringLiteral("删除记录确认提示"), Prompter::Buttons::YesNo,
-                                 Prompter::Icon::Question) != Prompter::Yes)
-        return;
+    const std::vector<int> ids = ConfirmDeleteSelection();
+    if (ids.empty()) return;
     LocalShipmentStores stores = Stores();
     DeleteShipments(stores, ids);
     FillList();

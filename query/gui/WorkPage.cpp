@@ -10,6 +10,7 @@
 #include "query/PageLayout.h"
 #include "query/gui/ReportListCtrl.h"
 #include "widgets/LinkLabel.h"
+#include "widgets/Prompter.h"
 
 namespace tallux {
 namespace {
@@ -163,6 +164,21 @@ int CWorkPage::CollectSelectedValues(std::vector<int>& values) const {
     if (!list_) return 0;
     for (int row : list_->SelectedRows()) values.push_back(list_->GetRowValue(row));
     return static_cast<int>(values.size());
+}
+
+std::vector<int> CWorkPage::ConfirmDeleteSelection() {
+    std::vector<int> ids;
+    if (CollectSelectedValues(ids) == 0) {
+        Prompter::Current().Tell(this, QStringLiteral("没有选择需要删除的记录。"));
+        return {};
+    }
+    const QString question =
+        QStringLiteral("选中的 %1 条记录删除后不能恢复！\r\n━━━━━━━━━━━━━━━━━\r\n想好了要删除记录吗？请确认！")
+            .arg(static_cast<int>(ids.size()));
+    if (Prompter::Current().Show(this, question, QStringLiteral("删除记录确认提示"), Prompter::Buttons::YesNo,
+                                 Prompter::Icon::Question) != Prompter::Yes)
+        return {};
+    return ids;
 }
 
 void CWorkPage::SetUpList(std::span<const ListColumn> columns, bool checkBoxes) {

@@ -147,6 +147,10 @@ public:
     void UpdateStatusLine();
     // The row values of the selected rows, top to bottom; returns the count.
     int CollectSelectedValues(std::vector<int>& values) const;
+    // The row values of the selected rows once the operator agreed to
+    // delete them for good; empty when nothing is selected (he is told so)
+    // or he said no.
+    std::vector<int> ConfirmDeleteSelection();
 
 protected:
     void SetTitle(const QString& title);  // at most 63 characters

@@ -518,14 +518,15 @@ private slots:
             const char* lastHeading;
             bool formSaves;     // the page shows its entry form, which saves
             bool listCommands;  // upload, tidy and pricing of its records
+            bool imports;       // the file import
         };
         const Case cases[] = {
-            {kPreEntryPage, "●预录未上传业务记录列表", 34, "备用五", true, true},
-            {kRecordCheckPage, "●业务记录列表", 37, "天数", false, false},
-            {kCheckpointScanPage, "●检查点扫描记录列表", 18, "标签", false, false},
-            {kAddressBookPage, "●收/发件人记录列表", 13, "备注", false, false},
-            {kSettlementPage, "●快递业务结算记录列表", 11, "备注", false, false},
-            {kPreQueryPage, "●已上传未处理预录业务记录列表", 27, "备注", false, false},
+            {kPreEntryPage, "●预录未上传业务记录列表", 34, "备用五", true, true, false},
+            {kRecordCheckPage, "●业务记录列表", 37, "天数", false, false, false},
+            {kCheckpointScanPage, "●检查点扫描记录列表", 18, "标签", false, false, false},
+            {kAddressBookPage, "●收/发件人记录列表", 13, "备注", true, false, true},
+            {kSettlementPage, "●快递业务结算记录列表", 11, "备注", false, false, false},
+            {kPreQueryPage, "●已上传未处理预录业务记录列表", 27, "备注", false, false, false},
         };
         for (const Case& c : cases) {
             frame.View()->SwitchToPage(c.page);
@@ -540,7 +541,7 @@ private slots:
             QCOMPARE(page->Flags().saveEnabled, c.formSaves);
             QCOMPARE(page->Flags().deleteEnabled, false);  // a new record: nothing to delete yet
             frame.UpdateCommandStates();
-            QVERIFY(!frame.Action(kCmdImportFile)->isEnabled());
+            QCOMPARE(frame.Action(kCmdImportFile)->isEnabled(), c.imports);
             for (int command : {kCmdTidyWaybillNumbers, kCmdPriceSelected, kCmdUpload})
                 QVERIFY2(frame.Action(command)->isEnabled() == c.listCommands, qPrintable(QString::number(command)));
             QCOMPARE(frame.Action(kCmdSave)->isEnabled(), c.formSaves);

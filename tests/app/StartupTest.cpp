@@ -331,6 +331,27 @@ TEST(StartupTest, RunningInstanceEndsTheSecondStartQuietly) {
     EXPECT_FALSE(fs::exists(dir.Path() / "DATA"));
 }
 
+TEST(StartupTest, ThePlaceTablesAreLoadedWhenTheirFilesAreThere) {
+    TempDir dir;
+    ClientState without;
+    FakeEnvironment bare(without, Dir(dir));
+    ASSERT_EQ(StartupSequence(without, bare).Run(), StartupOutcome::Running);
+    EXPECT_FALSE(without.worldCities.IsLoaded());
+    EXPECT_FALSE(without.japanAddresses.IsLoaded());
+
+    TempDir full;
+    WriteWholeFile(full.File("city.dat"), "#tallux-city 1\nUS\tNY\tNew York\t10001\t10292\n");
+    WriteWholeFile(full.File("addr_jp.dat"),
+                   "#tallux-addr-jp 1\n6040001\t26\t京都府\tKyoto\t京都市中京区\tKyoto Nakagyo-ku\t道場町\tDojocho\n");
+    ClientState with;
+    FakeEnvironment environment(with, Dir(full));
+    ASSERT_EQ(StartupSequence(with, environment).Run(), StartupOutcome::Running);
+    EXPECT_TRUE(with.worldCities.IsLoaded());
+    EXPECT_EQ(with.worldCities.FindCitiesByPostcode("10001").size(), 1u);
+    EXPECT_TRUE(with.japanAddresses.IsLoaded());
+    EXPECT_EQ(with.japanAddresses.FindTownsByPostcode("604-0001").size(), 1u);
+}
+
 TEST(StartupTest, SettingsAndHintsAreLoadedBeforeTheWindowIsUsed) {
     TempDir dir;
     std::string hints;

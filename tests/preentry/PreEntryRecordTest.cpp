@@ -314,6 +314,39 @@ TEST(PreEntryRules, DestinationSplits) {
     }
 }
 
+TEST(PreEntryRules, ACityTakenFillsTheEmptyDestinationAndAMismatchedPostcode) {
+    DestinationTable destinations;
+    ASSERT_TRUE(destinations.Parse("2 2\tUS\tINTL\t\t" + G("美国") + "\tUnited States\n"));
+    const CityChoice newYork{u"NEW YORK", "US", u"10001"};
+    struct Case {
+        const char* what;
+        std::u16string destination, postcode;
+        std::string wantDestination, wantCountry, wantPostcode;
+        int wantLanguage;
+    } cases[] = {
+        {"empty destination and postcode", u"", u"", "美国", "美国", "10001", 2},
+        {"a destination is kept", u"加拿大", u"", "加拿大", "", "10001", 0},
+        {"a postcode of the city is kept", u"", u"10001-2345", "美国", "美国", "10001-2345", 2},
+        {"another postcode is replaced", u"", u"90210", "美国", "美国", "10001", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreEntryValues values;
+        values.destination = c.destination;
+        values.receiverPostcode = c.postcode;
+        ApplyCityChoice(newYork, destinations, values);
+        EXPECT_EQ(values.receiverCity, u"NEW YORK");
+        EXPECT_EQ(Utf16ToUtf8(values.destination), c.wantDestination);
+        EXPECT_EQ(Utf16ToUtf8(values.receiverCountry), c.wantCountry);
+        EXPECT_EQ(Utf16ToUtf8(values.receiverPostcode), c.wantPostcode);
+        EXPECT_EQ(values.language, c.wantLanguage);
+    }
+    PreEntryValues unknown;
+    ApplyCityChoice({u"SAN JUAN", "PR", u"00901"}, destinations, unknown);
+    EXPECT_TRUE(unknown.destination.empty()) << "a country without a destination sets none";
+    EXPECT_EQ(unknown.receiverPostcode, u"00901");
+}
+
 TEST(PreEntryRules, NewRecordKeepsOnlyWhatItShould) {
     PreEntryDefaults defaults;
     defaults.origin = u"深圳";

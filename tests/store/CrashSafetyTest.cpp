@@ -259,6 +259,12 @@ const std::vector<Step>& Steps() {
         {"defer delete 6", [](ShipmentStore& s) { s.RemoveAtDeferred(1); }, {{5, 0}, {9, 0}}},
         {"defer delete 5", [](ShipmentStore& s) { s.RemoveAtDeferred(0); }, {{9, 0}}},
         {"close up", [](ShipmentStore& s) { s.FinishPendingRemovals(); }, {{9, 0}}},
+        {"append 10 to 12 in one batch",
+         [](ShipmentStore& s) {
+             std::vector<ShipmentRecord> batch = {RecordFor(10), RecordFor(11), RecordFor(12)};
+             s.AppendBatch(batch);
+         },
+         {{9, 0}, {10, 0}, {11, 0}, {12, 0}}},
     };
     return steps;
 }

@@ -111,6 +111,55 @@ TEST_F(MappedRecordFileTest, ThousandAppendsCrossTheRemapAndStayReadable) {
     EXPECT_TRUE(BodyMatches(file.RecordAt(999), 1000));
 }
 
+TEST_F(MappedRecordFileTest, ABatchTakesItsIdsInOrderAndGrowsTheRoomOnce) {
+    MappedRecordFile file;
+    ASSERT_EQ(file.Open(path, kSize), 0);
+    ASSERT_EQ(AppendTagged(file, 1), 1);
+    // More than the spare room at once, then single appends behind it.
+    constexpr int kBatch = 1200;
+    std::vector<unsigned char> batch;
+    for (int tag = 2; tag < 2 + kBatch; ++tag) {
+        auto record = MakeRecord(tag);
+        batch.insert(batch.end(), record.begin(), record.end());
+    }
+    const std::uint64_t serial = file.ChangeSerial();
+    ASSERT_EQ(file.AppendBatch(batch.data(), kBatch), 1 + kBatch);
+    EXPECT_LE(file.ChangeSerial() - serial, 2u) << "one modification, and at most one remap for the room";
+    EXPECT_EQ(le::LoadInt32(batch.data() + kSize * (kBatch - 1)), kBatch + 1) << "ids go back into the buffer";
+    for (int tag = 2 + kBatch; tag < 2 + kBatch + 600; ++tag) ASSERT_EQ(AppendTagged(file, tag), tag);
+
+    ASSERT_TRUE(file.Reopen());
+    ASSERT_EQ(file.Count(), kBatch + 601);
+    EXPECT_EQ(file.LastId(), kBatch + 601);
+    for (int i = 0; i < file.Count(); ++i) {
+        ASSERT_EQ(IdAt(file, i), i + 1);
+        ASSERT_TRUE(BodyMatches(file.RecordAt(i), i + 1)) << i;
+    }
+}
+
+TEST_F(MappedRecordFileTest, ABatchIsRefusedWholeWhenItCannotBeTaken) {
+    MappedRecordFile file;
+    auto record = MakeRecord(1);
+    EXPECT_EQ(file.AppendBatch(record.data(), 1), -1) << "closed";
+    ASSERT_EQ(file.Open(path, kSize), 0);
+    EXPECT_EQ(file.AppendBatch(record.data(), 0), 0) << "an empty batch changes nothing";
+    EXPECT_EQ(file.AppendBatch(nullptr, 1), -1);
+    ASSERT_EQ(file.Append(record.data()), 1);
+    EXPECT_EQ(file.AppendBatch(file.RecordAt(0), 1), -1) << "records of the file itself";
+    EXPECT_EQ(file.Count(), 1);
+
+    test::TempDir full;
+    const std::string nearlyUsedUp = full.File("records.dat");
+    test::WriteWholeFile(nearlyUsedUp, Header(0, INT32_MAX - 1));
+    MappedRecordFile last;
+    ASSERT_EQ(last.Open(nearlyUsedUp, kSize), 0);
+    std::vector<unsigned char> two(2 * kSize, 0);
+    EXPECT_EQ(last.AppendBatch(two.data(), 2), -1) << "one id is left for two records";
+    EXPECT_EQ(last.Count(), 0);
+    EXPECT_EQ(last.AppendBatch(two.data(), 1), 1);
+    EXPECT_EQ(last.LastId(), INT32_MAX);
+}
+
 TEST_F(MappedRecordFileTest, RemoveKeepsOrderOfTheRest) {
     MappedRecordFile file;
     ASSERT_EQ(file.Open(path, kSize), 0);
