@@ -83,6 +83,9 @@ int Import(const fs::path& home, const ContactsRequest& request, std::ostream& o
         err << "tallux-cli: " << sheet.message << '\n';
         return 1;
     }
+    // An import may be the first thing a new program directory sees.
+    std::error_code ignored;
+    fs::create_directories((home / kContactsFile).parent_path(), ignored);
     ContactStore store;
     if (store.Open((home / kContactsFile).string()) < 0) {
         err << "tallux-cli: " << store.ErrorText() << '\n';

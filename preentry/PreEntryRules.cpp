@@ -286,8 +286,11 @@ void ApplyCityChoice(const CityChoice& city, const DestinationTable& destination
             values.receiverCountry = choice.country;
         }
     }
-    if (values.receiverPostcode.empty() || !values.receiverPostcode.starts_with(city.postcode))
-        values.receiverPostcode = city.postcode;
+    // A code the operator typed that the city's range holds is kept: the
+    // range begin is only the city's first code.
+    const std::u16string& typed = values.receiverPostcode;
+    const bool inRange = typed.size() == city.postcode.size() && typed >= city.postcode && typed <= city.postcodeEnd;
+    if (typed.empty() || !(typed.starts_with(city.postcode) || inRange)) values.receiverPostcode = city.postcode;
 }
 
 void ApplyReceiverAddress(const ReceiverAddress& address, PreEntryValues& values) {

@@ -81,11 +81,13 @@ void ApplyDestinationChoice(const DestinationChoice& choice, PreEntryValues& val
 // world-city dialog): its name goes into the receiver city; an empty
 // destination becomes the destination whose code is the city's country,
 // with its language class and receiver country; a receiver postcode that
-// is empty or does not begin with the city's postcode becomes that postcode.
+// is empty, or neither begins with the city's postcode nor lies in the
+// city's postal range, becomes the city's postcode.
 struct CityChoice {
     std::u16string name;
-    std::string countryCode;  // two letters
-    std::u16string postcode;  // the city's range begin
+    std::string countryCode;     // two letters
+    std::u16string postcode;     // the city's range begin
+    std::u16string postcodeEnd;  // and its end
 };
 void ApplyCityChoice(const CityChoice& city, const DestinationTable& destinations, PreEntryValues& values);
 

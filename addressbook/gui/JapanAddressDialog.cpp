@@ -17,6 +17,7 @@ namespace tallux {
 namespace {
 
 const QColor kGreenRow(0, 128, 0);
+constexpr int kPrefectureListWidth = 120;
 
 CReportListCtrl* MakeList(QWidget* parent, const char* name,
                           std::initializer_list<std::pair<const char*, int>> columns) {
@@ -69,6 +70,7 @@ CJapanAddressDialog::CJapanAddressDialog(const JapanAddressTable& table, std::fu
     grid->addWidget(cities_, 1, 1);
     grid->addWidget(towns_, 2, 1);
     grid->addLayout(RightAlignedButtons({confirm, close}), 3, 0, 1, 2);
+    prefectures_->setFixedWidth(kPrefectureListWidth);
     grid->setColumnStretch(1, 1);
 
     new FormKeyNavigator(this);

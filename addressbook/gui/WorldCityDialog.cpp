@@ -22,6 +22,8 @@ struct Column {
 };
 constexpr Column kCountryColumns[] = {{"NC", 30}};
 constexpr Column kStateColumns[] = {{"CCD", 35}};
+constexpr int kCountryListWidth = 70;
+constexpr int kStateListWidth = 80;
 constexpr Column kCityColumns[] = {{"Zip_B", 60}, {"Zip_E", 60}, {"City Name", 220}, {"CCD", 30}, {"NC", 25}};
 
 template <std::size_t N>
@@ -77,8 +79,12 @@ CWorldCityDialog::CWorldCityDialog(const WorldCityTable& table, const Destinatio
     grid->addWidget(cityCount_, 2, 2, 1, 2);
     grid->addWidget(description_, 3, 0, 1, 4);
     grid->addLayout(RightAlignedButtons({clear, confirm, close}), 4, 0, 1, 4);
-    grid->setColumnMinimumWidth(0, 70);
-    grid->setColumnMinimumWidth(1, 75);
+    // The country and state codes are short: their lists stay narrow and
+    // the cities take the rest.
+    for (QWidget* narrow : {static_cast<QWidget*>(countries_), static_cast<QWidget*>(countryFilter_)})
+        narrow->setFixedWidth(kCountryListWidth);
+    for (QWidget* narrow : {static_cast<QWidget*>(states_), static_cast<QWidget*>(stateFilter_)})
+        narrow->setFixedWidth(kStateListWidth);
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(1, 1);

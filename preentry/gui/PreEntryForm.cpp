@@ -467,6 +467,7 @@ constexpr const char* kNoWorldCitiesMessage = "没有找到世界城市数据文
 constexpr const char* kNoJapanAddressesMessage = "没有找到日本地址数据文件 addr_jp.dat。";
 constexpr int kNotFoundToneHertz = 500;
 constexpr int kNotFoundToneMilliseconds = 400;
+const QPoint kPlaceDialogCorner(540, 75);  // on the screen, beside the form
 constexpr int kForeignLanguage = 2;  // the language class "外语"
 
 void CPreEntryForm::FilterCities(const QString& typed) {
@@ -495,7 +496,8 @@ void CPreEntryForm::TakeCity(int city) {
     const WorldCity entry = state_.worldCities.City(city);
     if (entry.name.empty()) return;
     TakeValues();
-    ApplyCityChoice({GbkToUtf16(entry.name), std::string(entry.country), GbkToUtf16(entry.zipBegin)},
+    ApplyCityChoice({GbkToUtf16(entry.name), std::string(entry.country), GbkToUtf16(entry.zipBegin),
+                     GbkToUtf16(entry.zipEnd)},
                     state_.baseData.destinations, values_);
     ShowReceiverPlace();
 }
@@ -528,6 +530,7 @@ void CPreEntryForm::OpenWorldCities() {
     if (!worldCities_) {
         worldCities_ = new CWorldCityDialog(state_.worldCities, state_.baseData.destinations, this);
         worldCities_->setWindowFlag(Qt::Window);
+        worldCities_->move(kPlaceDialogCorner);
         connect(worldCities_, &CWorldCityDialog::CityChosen, this, &CPreEntryForm::TakeCity);
     }
     // First set to the country of the destination when the table knows it.
@@ -547,6 +550,7 @@ void CPreEntryForm::OpenJapanAddresses() {
         japanAddresses_ = new CJapanAddressDialog(
             state_.japanAddresses, [] { PlayTone(kNotFoundToneHertz, kNotFoundToneMilliseconds); }, this);
         japanAddresses_->setWindowFlag(Qt::Window);
+        japanAddresses_->move(kPlaceDialogCorner);
         connect(japanAddresses_, &CJapanAddressDialog::TownChosen, this, &CPreEntryForm::TakeJapanTown);
     }
     // The address comes back in the receiver's language: Japanese for a

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/CliRun.h"
 #include "tests/support/TempDir.h"
 
 namespace tallux {
@@ -15,22 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
+using test::CliResult;
 
 class PlacesCommand : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directories(home); }
 
     CliResult Run(const std::string& arguments) {
-        const std::string outFile = dir.File("stdout.txt"), errFile = dir.File("stderr.txt");
-        const std::string command = std::string(TALLUX_CLI) + " --home '" + home.string() + "' " + arguments + " >'" +
-                                    outFile + "' 2>'" + errFile + "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::ReadWholeFile(outFile), test::ReadWholeFile(errFile)};
+        return test::RunCommandLine(std::string(TALLUX_CLI) + " --home '" + home.string() + "' " + arguments, dir);
     }
 
     void WriteTables() {

@@ -12,26 +12,20 @@
 #include "store/LittleEndian.h"
 #include "store/ShipmentStore.h"
 #include "tests/store/StoreTestRecords.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/TempDir.h"
 #include "text/GbkCodec.h"
 
 namespace tallux {
 namespace {
 
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
+using test::CliResult;
 
 class CliTest : public ::testing::Test {
 protected:
     CliResult Run(const std::string& arguments, bool withHome = true) {
-        std::string outFile = dir.File("stdout.txt"), errFile = dir.File("stderr.txt");
-        std::string command = std::string(TALLUX_CLI) + (withHome ? " --home '" + Home() + "' " : " ") + arguments +
-                              " >'" + outFile + "' 2>'" + errFile + "'";
-        int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::ReadWholeFile(outFile), test::ReadWholeFile(errFile)};
+        return test::RunCommandLine(
+            std::string(TALLUX_CLI) + (withHome ? " --home '" + Home() + "' " : " ") + arguments, dir);
     }
 
     std::string Home() const { return (dir.Path() / "home").string(); }

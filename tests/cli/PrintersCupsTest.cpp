@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/PrivateCups.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/TempDir.h"
 
 namespace tallux {
@@ -17,11 +18,7 @@ namespace {
 
 using test::PrivateCups;
 
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
+using test::CliResult;
 
 class PrintersCupsTest : public testing::Test {
 protected:
@@ -36,11 +33,7 @@ protected:
     }
 
     CliResult Run(const std::string& arguments) {
-        const std::string outFile = dir.File("stdout.txt"), errFile = dir.File("stderr.txt");
-        const std::string command = cups.Client() + TALLUX_CLI + " --home '" + dir.File("home") + "' " + arguments +
-                                    " >'" + outFile + "' 2>'" + errFile + "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::ReadWholeFile(outFile), test::ReadWholeFile(errFile)};
+        return test::RunCommandLine(cups.Client() + TALLUX_CLI + " --home '" + dir.File("home") + "' " + arguments, dir);
     }
     std::string DefaultDestination() const {
         return PrivateCups::Run(cups.Client() + "lpstat -d").value_or("lpstat failed");

@@ -15,6 +15,7 @@
 #include "tests/print/TemplatePeer.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/GbkText.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/TempDir.h"
 
 namespace tallux {
@@ -24,11 +25,7 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using test::G;
 
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
+using test::CliResult;
 
 class TemplatesCommand : public ::testing::Test {
 protected:
@@ -54,11 +51,7 @@ protected:
     }
 
     CliResult Run(const std::string& arguments) {
-        const std::string outFile = dir.File("stdout.txt"), errFile = dir.File("stderr.txt");
-        const std::string command = std::string(TALLUX_CLI) + " --home '" + home.string() + "' " + arguments + " >'" +
-                                    outFile + "' 2>'" + errFile + "'";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::ReadWholeFile(outFile), test::ReadWholeFile(errFile)};
+        return test::RunCommandLine(std::string(TALLUX_CLI) + " --home '" + home.string() + "' " + arguments, dir);
     }
 
     std::string Server(std::uint16_t port) { return "--server 127.0.0.1:" + std::to_string(port) + " --site 8001 "; }

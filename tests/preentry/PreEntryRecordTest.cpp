@@ -317,7 +317,7 @@ TEST(PreEntryRules, DestinationSplits) {
 TEST(PreEntryRules, ACityTakenFillsTheEmptyDestinationAndAMismatchedPostcode) {
     DestinationTable destinations;
     ASSERT_TRUE(destinations.Parse("2 2\tUS\tINTL\t\t" + G("美国") + "\tUnited States\n"));
-    const CityChoice newYork{u"NEW YORK", "US", u"10001"};
+    const CityChoice newYork{u"NEW YORK", "US", u"10001", u"10292"};
     struct Case {
         const char* what;
         std::u16string destination, postcode;
@@ -327,7 +327,9 @@ TEST(PreEntryRules, ACityTakenFillsTheEmptyDestinationAndAMismatchedPostcode) {
         {"empty destination and postcode", u"", u"", "美国", "美国", "10001", 2},
         {"a destination is kept", u"加拿大", u"", "加拿大", "", "10001", 0},
         {"a postcode of the city is kept", u"", u"10001-2345", "美国", "美国", "10001-2345", 2},
+        {"a postcode in the city's range is kept", u"", u"10118", "美国", "美国", "10118", 2},
         {"another postcode is replaced", u"", u"90210", "美国", "美国", "10001", 2},
+        {"a longer one past the range too", u"", u"102930", "美国", "美国", "10001", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,7 +344,7 @@ TEST(PreEntryRules, ACityTakenFillsTheEmptyDestinationAndAMismatchedPostcode) {
         EXPECT_EQ(values.language, c.wantLanguage);
     }
     PreEntryValues unknown;
-    ApplyCityChoice({u"SAN JUAN", "PR", u"00901"}, destinations, unknown);
+    ApplyCityChoice({u"SAN JUAN", "PR", u"00901", u"00940"}, destinations, unknown);
     EXPECT_TRUE(unknown.destination.empty()) << "a country without a destination sets none";
     EXPECT_EQ(unknown.receiverPostcode, u"00901");
 }
