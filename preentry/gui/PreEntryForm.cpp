@@ -468,7 +468,7 @@ constexpr const char* kNoJapanAddressesMessage = "没有找到日本地址数据
 constexpr int kNotFoundToneHertz = 500;
 constexpr int kNotFoundToneMilliseconds = 400;
 const QPoint kPlaceDialogCorner(540, 75);  // on the screen, beside the form
-constexpr int kForeignLanguage = 2;  // the language class "外语"
+constexpr int kForeignLanguage = 2;        // the language class "外语"
 
 void CPreEntryForm::FilterCities(const QString& typed) {
     if (loading_) return;
@@ -496,9 +496,9 @@ void CPreEntryForm::TakeCity(int city) {
     const WorldCity entry = state_.worldCities.City(city);
     if (entry.name.empty()) return;
     TakeValues();
-    ApplyCityChoice({GbkToUtf16(entry.name), std::string(entry.country), GbkToUtf16(entry.zipBegin),
-                     GbkToUtf16(entry.zipEnd)},
-                    state_.baseData.destinations, values_);
+    ApplyCityChoice(
+        {GbkToUtf16(entry.name), std::string(entry.country), GbkToUtf16(entry.zipBegin), GbkToUtf16(entry.zipEnd)},
+        state_.baseData.destinations, values_);
     ShowReceiverPlace();
 }
 

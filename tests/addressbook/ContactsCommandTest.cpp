@@ -61,13 +61,15 @@ TEST_F(ContactsCommand, ImportReportsEveryRowAndStopsAtTheFailedCheck) {
 
     CliResult listed = Run(home, "contacts list");
     EXPECT_EQ(listed.status, 0);
-    EXPECT_EQ(listed.out,
-              "{\"id\":1,\"code\":\"zs\",\"name\":\"张三\",\"phone\":\"138\",\"company\":\"\",\"address\":\"上海市浦东新区, "
-              "1号\",\"country\":\"\",\"province\":\"\",\"city\":\"\",\"postcode\":\"\",\"email\":\"\",\"sms\":\"\","
-              "\"remark\":\"他说 \\\"你好\\\"\"}\n"
-              "{\"id\":2,\"code\":\"ls\",\"name\":\"李四\",\"phone\":\"139\",\"company\":\"\",\"address\":\"北京市朝阳区2号\","
-              "\"country\":\"\",\"province\":\"\",\"city\":\"\",\"postcode\":\"\",\"email\":\"\",\"sms\":\"\","
-              "\"remark\":\"\"}\n");
+    EXPECT_EQ(
+        listed.out,
+        "{\"id\":1,\"code\":\"zs\",\"name\":\"张三\",\"phone\":\"138\",\"company\":\"\",\"address\":\"上海市浦东新区, "
+        "1号\",\"country\":\"\",\"province\":\"\",\"city\":\"\",\"postcode\":\"\",\"email\":\"\",\"sms\":\"\","
+        "\"remark\":\"他说 \\\"你好\\\"\"}\n"
+        "{\"id\":2,\"code\":\"ls\",\"name\":\"李四\",\"phone\":\"139\",\"company\":\"\",\"address\":"
+        "\"北京市朝阳区2号\","
+        "\"country\":\"\",\"province\":\"\",\"city\":\"\",\"postcode\":\"\",\"email\":\"\",\"sms\":\"\","
+        "\"remark\":\"\"}\n");
 }
 
 TEST_F(ContactsCommand, AnExportImportsIntoAnEmptyHomeAsTheSameContacts) {

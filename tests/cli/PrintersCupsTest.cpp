@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/PrivateCups.h"
 #include "tests/support/CliRun.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TempDir.h"
 
 namespace tallux {
@@ -33,7 +33,8 @@ protected:
     }
 
     CliResult Run(const std::string& arguments) {
-        return test::RunCommandLine(cups.Client() + TALLUX_CLI + " --home '" + dir.File("home") + "' " + arguments, dir);
+        return test::RunCommandLine(cups.Client() + TALLUX_CLI + " --home '" + dir.File("home") + "' " + arguments,
+                                    dir);
     }
     std::string DefaultDestination() const {
         return PrivateCups::Run(cups.Client() + "lpstat -d").value_or("lpstat failed");

@@ -13,9 +13,9 @@
 
 #include "tests/net/LoopbackPorts.h"
 #include "tests/print/TemplatePeer.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/DemoServer.h"
 #include "tests/support/GbkText.h"
-#include "tests/support/CliRun.h"
 #include "tests/support/TempDir.h"
 
 namespace tallux {
