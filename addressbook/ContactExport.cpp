@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "addressbook/ContactFields.h"
+#include "print/HeadingSheet.h"
 #include "store/DurableFile.h"
 #include "text/GbkCodec.h"
 
@@ -36,18 +37,12 @@ std::string CsvCell(std::string_view utf8) {
     return cell + "\"";
 }
 
-// Opens a new workbook at file with the contact sheet and writes headings
-// of the first columns of the field table into row 1.
-ContactExportResult OpenWithHeadings(ExcelWorkbook& book, const std::filesystem::path& file, std::size_t columns) {
-    if (!book.OpenNewFromTemplateFile(Utf8ToUtf16(kContactSheetName), file, std::nullopt, false))
-        return {0, book.LastError().empty() ? ExcelWorkbook::kOpenFailedMessage : book.LastError()};
-    for (std::size_t c = 0; c < columns; ++c) {
-        const ContactFieldInfo& info = ContactFieldTable()[c];
-        const int column = static_cast<int>(c) + 1;
-        if (!book.WriteText(1, column, Utf8ToUtf16(info.heading)) || !book.SetColumnWidth(column, info.headingWidth))
-            return {0, ExcelWorkbook::kWriteFailedMessage};
-    }
-    return {};
+// The first columns of the field table as sheet headings.
+std::vector<SheetHeading> Headings(std::size_t columns) {
+    std::vector<SheetHeading> headings;
+    for (std::size_t c = 0; c < columns; ++c)
+        headings.push_back({ContactFieldTable()[c].heading, ContactFieldTable()[c].headingWidth});
+    return headings;
 }
 
 ContactExportResult SaveBook(ExcelWorkbook& book, int rows) {
@@ -59,9 +54,7 @@ ContactExportResult SaveBook(ExcelWorkbook& book, int rows) {
 
 ContactExportResult WriteContactHeaderSheet(SpreadsheetEngine& engine, ExcelWorkbook::Prompts* prompts,
                                             const std::filesystem::path& file) {
-    ExcelWorkbook book(engine, prompts);
-    if (ContactExportResult opened = OpenWithHeadings(book, file, kHeaderSheetColumns); !opened.Ok()) return opened;
-    return SaveBook(book, 0);
+    return {0, WriteHeadingSheet(engine, prompts, file, Utf8ToUtf16(kContactSheetName), Headings(kHeaderSheetColumns))};
 }
 
 std::string ContactsCsvText(std::span<const ContactRecord> contacts) {
@@ -96,7 +89,10 @@ ContactExportResult ExportContacts(std::span<const ContactRecord> contacts, Spre
     if (contacts.size() >= kSheetRows) return {0, kTooManyMessage};
     if (!engine) return {0, ExcelWorkbook::kNoEngineMessage};
     ExcelWorkbook book(*engine, prompts);
-    if (ContactExportResult opened = OpenWithHeadings(book, file, kContactFieldCount); !opened.Ok()) return opened;
+    if (std::string message =
+            OpenWithHeadings(book, file, Utf8ToUtf16(kContactSheetName), Headings(kContactFieldCount));
+        !message.empty())
+        return {0, message};
     int row = 1;
     for (const ContactRecord& record : contacts) {
         ++row;

@@ -14,6 +14,7 @@
 #include "cli/DemoData.h"
 #include "cli/DumpCommand.h"
 #include "cli/FontsCommand.h"
+#include "cli/HeaderSheetCommand.h"
 #include "cli/LoginCommand.h"
 #include "cli/NumberCommand.h"
 #include "cli/PlacesCommand.h"
@@ -54,6 +55,9 @@ constexpr const char* kUsage =
     "                 per listed template, exit 1 unless all arrived), list them, show one, read one\n"
     "                 key of one (TYPE int, string, cell, block or list), or find the restricted\n"
     "                 waybill template for an express kind and destination\n"
+    "  header-sheet [--out FILE] [--force]\n"
+    "                 the pre-entry form's empty import sheet (default DATA_TEMP/预录单格式.xls); an\n"
+    "                 existing file is replaced only with --force\n"
     "  contacts list | import FILE [--dry-run] | export FILE [--header-only]\n"
     "                 the address book: list it, import a contact list (.xls, .xlsx, .csv; one JSON\n"
     "                 line per row, then a summary; exit 1 when it stopped), or export it (.xls,\n"
@@ -142,6 +146,13 @@ int main(int argc, char** argv) {
         const auto request = tallux::ParsePrintersRequest(rest, why);
         if (!request) return Usage(why);
         return tallux::RunPrintersCommand(*request, home, tallux::CupsPrinterSystem(), std::cout, std::cerr);
+    }
+    if (command == "header-sheet") {
+        std::string why;
+        const auto request = tallux::ParseHeaderSheetRequest(rest, why);
+        if (!request) return Usage(why);
+        std::unique_ptr<tallux::SpreadsheetEngine> engine = OfficeEngine(home);
+        return tallux::RunHeaderSheetCommand(*request, home, engine.get(), std::cout, std::cerr);
     }
     if (command == "contacts") {
         std::string why;
