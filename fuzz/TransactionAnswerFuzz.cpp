@@ -26,6 +26,7 @@
 #include "net/ServerOperations.h"
 #include "net/ServerPreEntryFetch.h"
 #include "net/TransactionPost.h"
+#include "preentry/FeeQuery.h"
 #include "preentry/PreEntryBatch.h"
 #include "preentry/PricingRun.h"
 
@@ -204,6 +205,12 @@ public:
 void CheckPricing(std::string_view input) {
     const int hundredths = PriceHundredths(fuzz::AnswerBody(input));
     Check(hundredths >= 0, "a negative fee");
+    // The form's fee query reads the same number: a fee, or why there is none.
+    const FeeReply fee = ReadFeeReply(fuzz::AnswerBody(input));
+    Check(fee.hundredths ? *fee.hundredths == hundredths && fee.message.empty() : !fee.message.empty(),
+          "a fee query answer that is neither a fee nor a message");
+    Check(fee.detail.empty() || fee.hundredths, "a fee detail without a fee");
+    Check(fee.detail.find(u"<BR>") == std::u16string::npos, "a line break left as <BR>");
 
     fuzz::ScriptedConnections script(input, 2);
     Client client;
