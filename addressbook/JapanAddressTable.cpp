@@ -137,17 +137,7 @@ std::string WithoutHyphens(std::string_view text) {
 
 }  // namespace
 
-JapanAddressLoad JapanAddressTable::LoadFile(const std::string& path) {
-    std::string why;
-    const std::optional<std::string> bytes = ReadPlaceDataFile(path, why);
-    if (!bytes) {
-        Clear();
-        return {.message = why};
-    }
-    JapanAddressLoad result = LoadText(*bytes);
-    result.message = path + ": " + result.message;
-    return result;
-}
+JapanAddressLoad JapanAddressTable::LoadFile(const std::string& path) { return LoadPlaceDataFile(*this, path); }
 
 JapanAddressLoad JapanAddressTable::LoadText(std::string_view text) {
     Clear();

@@ -20,6 +20,18 @@ constexpr std::uintmax_t kPlaceDataFileLimit = 64u * 1024 * 1024;
 // The bytes of path, or nullopt with why set (cannot be read, over the limit).
 std::optional<std::string> ReadPlaceDataFile(const std::string& path, std::string& why);
 
+// What a table's LoadFile does: path's bytes loaded as table.LoadText loads
+// them, with the path in front of the load message. A file that cannot be
+// read leaves the table empty and says why.
+template <typename Table>
+auto LoadPlaceDataFile(Table& table, const std::string& path) {
+    std::string why;
+    const std::optional<std::string> bytes = ReadPlaceDataFile(path, why);
+    auto result = table.LoadText(bytes ? std::string_view(*bytes) : std::string_view());
+    result.message = bytes ? path + ": " + result.message : why;
+    return result;
+}
+
 // Walks the record lines of a place data text.
 class PlaceDataLines {
 public:

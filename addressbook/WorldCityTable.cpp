@@ -93,17 +93,7 @@ void AppendFolded(std::string& out, std::string_view text) {
 
 }  // namespace
 
-WorldCityLoad WorldCityTable::LoadFile(const std::string& path) {
-    std::string why;
-    const std::optional<std::string> bytes = ReadPlaceDataFile(path, why);
-    if (!bytes) {
-        Clear();
-        return {.message = why};
-    }
-    WorldCityLoad result = LoadText(*bytes);
-    result.message = path + ": " + result.message;
-    return result;
-}
+WorldCityLoad WorldCityTable::LoadFile(const std::string& path) { return LoadPlaceDataFile(*this, path); }
 
 WorldCityLoad WorldCityTable::LoadText(std::string_view text) {
     Clear();

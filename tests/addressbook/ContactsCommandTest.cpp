@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
+#include "tests/addressbook/ContactsCliFixture.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/TempDir.h"
 
@@ -25,19 +25,7 @@ constexpr const char* kContactList =
     "一二三四五六七八九十一二三四五六,1,上海市浦东新区,,\r\n"
     "赵六,9,上海市浦东新区,,\r\n";
 
-class ContactsCommand : public ::testing::Test {
-protected:
-    CliResult Run(const fs::path& where, const std::string& arguments) {
-        return test::RunCommandLine(std::string(TALLUX_CLI) + " --home '" + where.string() + "' " + arguments, dir);
-    }
-    static std::string WithoutIds(const std::string& lines) {
-        return std::regex_replace(lines, std::regex("\\{\"id\":[0-9]+,"), "{");
-    }
-
-    test::TempDir dir;
-    fs::path home = dir.Path() / "home";
-    fs::path other = dir.Path() / "other";
-};
+using ContactsCommand = test::ContactsCliFixture;
 
 TEST_F(ContactsCommand, ImportReportsEveryRowAndStopsAtTheFailedCheck) {
     const std::string list = dir.File("名录.csv");

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "print/ExcelWorkbook.h"
 #include "print/SheetReader.h"
+#include "tests/addressbook/ContactsCliFixture.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/TempDir.h"
 
@@ -18,19 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::CliResult;
 
-class ContactsOffice : public ::testing::Test {
-protected:
-    CliResult Run(const fs::path& where, const std::string& arguments) {
-        return test::RunCommandLine(std::string(TALLUX_CLI) + " --home '" + where.string() + "' " + arguments, dir);
-    }
-    static std::string WithoutIds(const std::string& lines) {
-        return std::regex_replace(lines, std::regex("\\{\"id\":[0-9]+,"), "{");
-    }
-
-    test::TempDir dir;
-    fs::path home = dir.Path() / "home";
-    fs::path other = dir.Path() / "other";
-};
+using ContactsOffice = test::ContactsCliFixture;
 
 TEST_F(ContactsOffice, TheHeaderSheetHasElevenHeadings) {
     ASSERT_EQ(Run(home, "demo").status, 0);
