@@ -17,8 +17,7 @@ bool LabelPrintingEnabled(const CommandContext& context) {
 
 bool IsCommandAvailable(int command) {
     switch (command) {
-    case kCmdScaleSettings:
-    case kCmdPriceQuery: return false;
+    case kCmdScaleSettings: return false;
     default: return true;
     }
 }
@@ -28,7 +27,9 @@ bool IsCheckableCommand(int command) { return PageOfSwitchCommand(command) >= 0 
 CommandState CommandStateOf(int command, const CommandContext& context) {
     if (const int page = PageOfSwitchCommand(command); page >= 0) return {true, context.currentPage == page};
     if (FrameOfUploadCommand(command) >= 0) return {true, false};
-    if (!IsCommandAvailable(command)) return {false, command == kCmdPriceQuery && context.priceWindowOpen};
+    if (!IsCommandAvailable(command)) return {false, false};
+    // The price query's window is not opened twice; the mark shows it open.
+    if (command == kCmdPriceQuery) return {!context.priceWindowOpen, context.priceWindowOpen};
 
     const bool hasPage = context.currentPage >= 0;
     const PageFlags& flags = context.flags;

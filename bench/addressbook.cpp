@@ -33,6 +33,7 @@
 #include "addressbook/ContactExport.h"
 #include "addressbook/ContactImport.h"
 #include "addressbook/WorldCityTable.h"
+#include "bench/Timings.h"
 #include "print/SheetReader.h"
 #include "tests/support/TempDir.h"
 #include "text/GbkCodec.h"
@@ -40,19 +41,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using namespace tallux;
 
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct Figures {
-    std::vector<double> ms;  // sorted by Finish
-    void Finish() { std::sort(ms.begin(), ms.end()); }
-    double Median() const { return ms.empty() ? 0 : ms[ms.size() / 2]; }
-    double Max() const { return ms.empty() ? 0 : ms.back(); }
-};
+using bench::Clock;
+using bench::Figures;
+using bench::MsSince;
 
 // ---- world-city table --------------------------------------------------
 
@@ -197,15 +190,9 @@ bool TimeContactImport() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 5;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
-            runs = std::max(1, std::atoi(argv[++i]));
-        } else {
-            std::fprintf(stderr, "usage: %s [--runs N]\n", argv[0]);
-            return 2;
-        }
-    }
+    const std::optional<int> option = bench::RunsOption(argc, argv, 5);
+    if (!option) return 2;
+    const int runs = *option;
     bool met = true;
     met = TimeWorldCityLoad(runs) && met;
     met = TimeContactImport() && met;

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Timings.h"
 #include "net/LoginSession.h"
 #include "net/SharedFileFetch.h"
 #include "print/TemplateDownload.h"
@@ -42,7 +43,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using namespace tallux;
 
 constexpr int kPairs = 1000;
@@ -52,16 +52,9 @@ constexpr double kRestrictedGoalMs = 100;
 constexpr double kLoadGoalMs = 1;
 constexpr double kDownloadGoalMs = 1000;
 
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct Figures {
-    std::vector<double> ms;  // sorted by Finish
-    void Finish() { std::sort(ms.begin(), ms.end()); }
-    double Median() const { return ms.empty() ? 0 : ms[ms.size() / 2]; }
-    double Max() const { return ms.empty() ? 0 : ms.back(); }
-};
+using bench::Clock;
+using bench::Figures;
+using bench::MsSince;
 
 // One template pair as it lies in DATA_MODEL.
 struct Pair {

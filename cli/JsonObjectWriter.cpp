@@ -66,6 +66,21 @@ void JsonObjectWriter::AddNumber(std::string_view name, double value) {
     out_.append(buffer, result.ptr);
 }
 
+void JsonObjectWriter::AddFixed(std::string_view name, double value, int decimals) {
+    AddName(name);
+    if (!std::isfinite(value)) {
+        out_ += "null";
+        return;
+    }
+    char buffer[400];  // room for any double in fixed notation with a few decimals
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) {
+        out_ += "null";
+        return;
+    }
+    out_.append(buffer, result.ptr);
+}
+
 std::string JsonObjectWriter::Finish() {
     out_ += '}';
     return std::move(out_);

@@ -13,6 +13,9 @@ public:
     // Shortest text that reads back to the same double; null for NaN and
     // infinities, which JSON cannot hold.
     void AddNumber(std::string_view name, double value);
+    // value with exactly decimals digits after the point (16.00 for an
+    // amount), in the C locale; null for NaN and infinities.
+    void AddFixed(std::string_view name, double value, int decimals);
     void AddBoolean(std::string_view name, bool value);
     void AddNull(std::string_view name);
     std::string Finish();

@@ -18,8 +18,10 @@
 #include "cli/LoginCommand.h"
 #include "cli/NumberCommand.h"
 #include "cli/PlacesCommand.h"
+#include "cli/PriceCommands.h"
 #include "cli/PrintersCommand.h"
 #include "cli/ProgramDirectory.h"
+#include "cli/RemoteAreaCommand.h"
 #include "cli/TemplatesCommand.h"
 #include "cli/UploadCommand.h"
 #include "print/SpreadsheetEngine.h"
@@ -55,6 +57,13 @@ constexpr const char* kUsage =
     "                 per listed template, exit 1 unless all arrived), list them, show one, read one\n"
     "                 key of one (TYPE int, string, cell, block or list), or find the restricted\n"
     "                 waybill template for an express kind and destination\n"
+    "  price --kind K --dest D --weight KG [--item-type 0|1|2]\n"
+    "                 log in, update the base data and ask the fee of one kind (as the form's 费用:)\n"
+    "  quote --dest D --weight KG [--item-type 0|1|2]\n"
+    "                 log in, update the base data and list every kind's price and days (报价查询)\n"
+    "  price-page --dest D --weight KG [--item-type 0|1|2]\n"
+    "                 the address of the price page on the server (no login); item type 0 文件,\n"
+    "                 1 包裹 (default), 2 防水袋\n"
     "  header-sheet [--out FILE] [--force]\n"
     "                 the pre-entry form's empty import sheet (default DATA_TEMP/预录单格式.xls); an\n"
     "                 existing file is replaced only with --force\n"
@@ -66,13 +75,17 @@ constexpr const char* kUsage =
     "                 the place tables beside the program (city.dat, addr_jp.dat): what loaded, the\n"
     "                 cities of a postal code or a name, a country's states, or the Japanese towns\n"
     "                 of a postal code with their address (in English with --english); exit 1 for none\n"
+    "  remote-area --country CC --postcode P\n"
+    "                 ask the remote-area service (as the form's receiver 邮编:) about a postcode: the\n"
+    "                 remote postal codes it lists with their places, and the text the form copies\n"
     "\n"
     "options:\n"
     "  --home DIR          program directory (default: the directory of this executable)\n"
     "  --server HOST:PORT  central server (default: tallux.conf in the program directory, else 127.0.0.1:8080)\n"
     "  --site ID           site id (default: tallux.conf, else 8001)\n"
     "  --account NAME      account to log in with\n"
-    "  --password TEXT     its password\n";
+    "  --password TEXT     its password\n"
+    "  --remote-area HOST:PORT  remote-area service (default: tallux.conf, else the central server)\n";
 
 // The office for this program directory when the build has one; it ends
 // with the command.
@@ -93,6 +106,19 @@ int Usage(const std::string& message) {
     return 2;
 }
 
+// The server address and site: tallux.conf, then --server and --site. 0, or
+// the exit status of a failure already reported.
+int LoadServerSettings(const std::string& home, std::map<std::string, std::string>& options,
+                       tallux::ServerSettings& settings) {
+    if (auto error = settings.LoadFrom(home)) {
+        std::cerr << "tallux-cli: " << *error << '\n';
+        return 1;
+    }
+    if (options.count("--server") && !settings.SetServer(options["--server"])) return Usage("--server needs HOST:PORT");
+    if (options.count("--site")) settings.site = options["--site"];
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +130,7 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         }
-        static const char* const known[] = {"--home", "--server", "--site", "--account", "--password"};
+        static const char* const known[] = {"--home", "--server", "--site", "--account", "--password", "--remote-area"};
         if (std::find(std::begin(known), std::end(known), args[next]) == std::end(known))
             return Usage("unknown option " + args[next]);
         if (next + 1 >= args.size()) return Usage(args[next] + " needs a value");
@@ -202,6 +228,27 @@ int main(int argc, char** argv) {
         if (command == "number") return tallux::FetchOneNumber(*cli, settings, rest[0], std::cout, std::cerr);
         if (command == "upload") return tallux::UploadShipments(*cli, settings, home, std::cout, std::cerr);
         return tallux::UpdateBaseData(*cli, settings, home, std::cout, std::cerr);
+    }
+    if (tallux::IsPriceCommand(command)) {
+        std::string why;
+        const auto request = tallux::ParsePriceRequest(command, rest, why);
+        if (!request) return Usage(why);
+        if (tallux::PriceRequestLogsIn(*request) && !options.count("--account"))
+            return Usage(command + " needs --account");
+        tallux::ServerSettings settings;
+        if (const int status = LoadServerSettings(home, options, settings); status != 0) return status;
+        return tallux::RunPriceCommand(*request, settings, options["--account"], options["--password"], home, std::cout,
+                                       std::cerr);
+    }
+    if (command == "remote-area") {
+        std::string why;
+        const auto request = tallux::ParseRemoteAreaCommand(rest, why);
+        if (!request) return Usage(why);
+        tallux::ServerSettings settings;
+        if (const int status = LoadServerSettings(home, options, settings); status != 0) return status;
+        if (options.count("--remote-area") && !settings.SetRemoteArea(options["--remote-area"]))
+            return Usage("--remote-area needs HOST:PORT");
+        return tallux::RunRemoteAreaCommand(*request, settings, std::cout, std::cerr);
     }
     return Usage("unknown command " + command);
 }

@@ -6,7 +6,11 @@
 
 namespace tallux {
 
-bool ServerSettings::SetServer(std::string_view text) {
+namespace {
+
+// "HOST:PORT" or "HOST" into host and port (port untouched without one);
+// false, both untouched, when malformed.
+bool ReadHostAndPort(std::string_view text, std::string& host, std::uint16_t& port) {
     std::size_t colon = text.rfind(':');
     std::string_view hostPart = text.substr(0, colon);
     if (hostPart.empty()) return false;
@@ -24,6 +28,19 @@ bool ServerSettings::SetServer(std::string_view text) {
     return true;
 }
 
+}  // namespace
+
+bool ServerSettings::SetServer(std::string_view text) { return ReadHostAndPort(text, host, port); }
+
+bool ServerSettings::SetRemoteArea(std::string_view text) {
+    Endpoint service{{}, 80};
+    if (!ReadHostAndPort(text, service.host, service.port)) return false;
+    remoteArea = std::move(service);
+    return true;
+}
+
+Endpoint ServerSettings::RemoteAreaService() const { return remoteArea ? *remoteArea : Endpoint{host, port}; }
+
 std::optional<std::string> ServerSettings::LoadFrom(const std::string& programDirectory) {
     std::ifstream in(std::filesystem::path(programDirectory) / kServerSettingsFile);
     std::string line;
@@ -31,6 +48,8 @@ std::optional<std::string> ServerSettings::LoadFrom(const std::string& programDi
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind("server=", 0) == 0 && !SetServer(std::string_view(line).substr(7)))
             return std::string(kServerSettingsFile) + ": bad server address \"" + line.substr(7) + "\"";
+        if (line.rfind("remote-area=", 0) == 0 && !SetRemoteArea(std::string_view(line).substr(12)))
+            return std::string(kServerSettingsFile) + ": bad remote-area address \"" + line.substr(12) + "\"";
         if (line.rfind("site=", 0) == 0) site = line.substr(5);
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "query/PriceQuery.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -47,13 +48,37 @@ std::optional<std::string_view> Field(std::string_view line, std::size_t& at) {
     return field;
 }
 
+// Every byte but the unreserved ones as %XX, so a value cannot end early or
+// start a fragment.
+void AppendPercentEncoded(std::string& out, std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                                byte == '~';
+        if (unreserved) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+}
+
 }  // namespace
+
+std::optional<std::string> PriceWeightProblem(double weightKg) {
+    if (!(weightKg > kLeastWeightKg)) return kWeightNeededMessage;  // also NaN
+    if (!ToFixed(weightKg, kGramScale)) return kFixedOutOfRange;
+    return std::nullopt;
+}
 
 PriceQueryRequest BuildPriceQueryRequest(const TransactionContext& context, std::string_view destination,
                                          double weightKg, int itemType, int version) {
-    if (!(weightKg > kLeastWeightKg)) return {std::nullopt, kWeightNeededMessage};  // also NaN
-    const std::optional<std::int32_t> grams = ToFixed(weightKg, kGramScale);
-    if (!grams) return {std::nullopt, kFixedOutOfRange};
+    if (std::optional<std::string> problem = PriceWeightProblem(weightKg)) return {std::nullopt, std::move(*problem)};
+    const std::int32_t grams = *ToFixed(weightKg, kGramScale);
     if (itemType < 0 || itemType >= static_cast<int>(std::size(kPriceItemTypes)))
         return {std::nullopt, "物品类型错误。"};
     if (destination.empty()) return {std::nullopt, "[目的地]不得短于 1 字符。"};
@@ -61,7 +86,24 @@ PriceQueryRequest BuildPriceQueryRequest(const TransactionContext& context, std:
         return {std::nullopt, "目的地含有不能发送的字符。"};
     std::string data(destination);
     data += '\n';
-    return {TransactionBody(context.Header(op::kPriceQuery, version, itemType, *grams), data), {}};
+    return {TransactionBody(context.Header(op::kPriceQuery, version, itemType, grams), data), {}};
+}
+
+std::string PriceQueryPageUrl(std::string_view host, std::uint16_t port, std::string_view site, int itemType,
+                              double weightKg, std::string_view destinationGbk) {
+    std::string url = "http://";
+    url += host;
+    if (port != 80) url += ":" + std::to_string(port);
+    url += "/cgi-bin/DIzur.dll?EmsPriceQuery&w=";
+    AppendPercentEncoded(url, site);
+    url += "&itype=" + std::to_string(itemType) + "&fweight=";
+    char weight[400];  // room for any double in fixed notation
+    const std::to_chars_result written =
+        std::to_chars(weight, weight + sizeof weight, weightKg, std::chars_format::fixed, 3);
+    url.append(weight, written.ptr);
+    url += "&cdes=";
+    AppendPercentEncoded(url, destinationGbk);
+    return url;
 }
 
 PriceQueryReply ParsePriceQueryReply(std::string_view answer, const KindList& kinds) {

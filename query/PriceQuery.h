@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ inline constexpr const char* kPriceItemTypes[] = {"文件", "包裹", "防水袋
 inline constexpr int kPriceQueryFromForm = 1;    // WER of the form's online query
 inline constexpr int kPriceQueryFromDialog = 3;  // WER of the price query dialog
 inline constexpr const char* kWeightNeededMessage = "必须提供重量。";
+inline constexpr const char* kDestinationNeededMessage = "目的地不能为空。";  // the price page's
+
+// Why no price can be asked for weightKg (UTF-8): not a number or not above
+// 0.001 kg (kWeightNeededMessage), or grams beyond int32 (kFixedOutOfRange);
+// nothing when it can.
+std::optional<std::string> PriceWeightProblem(double weightKg);
 
 // The request body, or the message (UTF-8) saying why none can be sent: a
 // weight that is no number or not above 0.001 kg, or whose grams do not
@@ -31,6 +38,15 @@ struct PriceQueryRequest {
 };
 PriceQueryRequest BuildPriceQueryRequest(const TransactionContext& context, std::string_view destination,
                                          double weightKg, int itemType, int version);
+
+// The operator's price page on the server, which answers without a login:
+// "http://HOST[:PORT]/cgi-bin/DIzur.dll?EmsPriceQuery&w=SITE&itype=N&fweight=KG&cdes=DEST"
+// with the port only when it is not 80, the weight as "%.3f" in the C
+// locale, and the site id and destination (GBK) percent-encoded byte by byte
+// (all but A-Z a-z 0-9 - . _ ~), so that "&", "#" or a blank in them stay
+// part of their value.
+std::string PriceQueryPageUrl(std::string_view host, std::uint16_t port, std::string_view site, int itemType,
+                              double weightKg, std::string_view destinationGbk);
 
 // One row of the answer as the list shows it. Texts are UTF-16.
 struct PriceQueryRow {

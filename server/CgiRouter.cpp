@@ -11,11 +11,14 @@ CgiRouter::CgiRouter(LoginHandler& login, std::string redirect, std::string data
     if (!databasePath.empty()) {
         sharedFiles_.emplace(databasePath);
         templates_.emplace(databasePath);
+        pricePage_.emplace(databasePath);
+        remoteAreas_.emplace(databasePath);
         baseData_.emplace(std::move(databasePath));
     }
 }
 
 std::string CgiRouter::Answer(const HttpRequest& request) {
+    if (request.path == kRemoteAreaPath) return AnswerRemoteArea(request);
     if (request.path != kCgiPath) return FormatHttpError(HttpStatus::NotFound);
     QueryString query(request.query);
     const std::string& command = query.Command();
@@ -31,6 +34,7 @@ std::string CgiRouter::Answer(const HttpRequest& request) {
     }
     if (command == "EmsFileShare" && sharedFiles_) return AnswerSharedFile(request);
     if (command == "ECGetSysModel") return AnswerTemplates(request);
+    if (command == "EmsPriceQuery") return AnswerPricePage(request, query);
     // Commands of the protocol this server does not serve yet.
     if (command == "ECTrans" || command == "EmsFileShare") return FormatHttpError(HttpStatus::NotImplemented);
     return FormatHttpError(HttpStatus::BadRequest);
@@ -71,6 +75,32 @@ std::string CgiRouter::AnswerTemplates(const HttpRequest& request) {
         return FormatHttpAnswer(HttpStatus::Ok, templates_->ForRequest(templateRequest));
     } catch (const DatabaseError&) {
         // Not an answer the client takes for a list or a template.
+        return FormatHttpError(HttpStatus::InternalError);
+    }
+}
+
+std::string CgiRouter::AnswerPricePage(const HttpRequest& request, const QueryString& query) {
+    if (!pricePage_) return FormatHttpError(HttpStatus::NotImplemented);
+    if (request.method != "GET") return FormatHttpError(HttpStatus::MethodNotAllowed);
+    std::optional<PricePageRequest> pageRequest = ParsePricePageRequest(query);
+    if (!pageRequest) return FormatHttpError(HttpStatus::BadRequest);
+    try {
+        std::optional<std::string> page = pricePage_->ForRequest(*pageRequest);
+        if (!page) return FormatHttpError(HttpStatus::BadRequest);  // no such site
+        return FormatHttpAnswer(HttpStatus::Ok, *page, kUtf8Html);
+    } catch (const DatabaseError&) {
+        return FormatHttpError(HttpStatus::InternalError);
+    }
+}
+
+std::string CgiRouter::AnswerRemoteArea(const HttpRequest& request) {
+    if (!remoteAreas_) return FormatHttpError(HttpStatus::NotImplemented);
+    if (request.method != "POST") return FormatHttpError(HttpStatus::MethodNotAllowed);
+    std::optional<RemoteAreaRequest> search = ParseRemoteAreaRequest(request.body);
+    if (!search) return FormatHttpError(HttpStatus::BadRequest);
+    try {
+        return FormatHttpAnswer(HttpStatus::Ok, remoteAreas_->ForRequest(*search), kUtf8Html);
+    } catch (const DatabaseError&) {
         return FormatHttpError(HttpStatus::InternalError);
     }
 }

@@ -20,13 +20,22 @@ struct Kind {
     std::string_view code;
     std::string_view name;
     bool international;
+    std::string_view note;  // the service note every tariff of the kind carries
 };
 
 constexpr Kind kKinds[] = {
-    {"GJTK", "国际特快专递", true},  {"GJJJ", "国际经济快递", true},  {"GJXB", "国际小包", true},
-    {"GJDB", "国际大包", true},      {"GJWJ", "国际文件快递", true},  {"GNTK", "国内特快专递", false},
-    {"GNJJ", "国内经济快递", false}, {"GNBZ", "国内标准快递", false}, {"TCKD", "同城快递", false},
-    {"CRD", "次日达", false},        {"GRD", "隔日达", false},        {"DSHK", "代收货款快递", false},
+    {"GJTK", "国际特快专递", true, "全程跟踪，限时递送\t目的地关税由收件人支付"},
+    {"GJJJ", "国际经济快递", true, "经济时效，适合不急的包裹\t不含偏远地区附加费"},
+    {"GJXB", "国际小包", true, "挂号小包，单件限重2公斤\t可查询妥投信息"},
+    {"GJDB", "国际大包", true, "陆运大包，单件限重30公斤"},
+    {"GJWJ", "国际文件快递", true, "只收文件资料，单件限重2公斤"},
+    {"GNTK", "国内特快专递", false, "当日收寄，可查询签收信息"},
+    {"GNJJ", "国内经济快递", false, "经济时效，适合大件和不急件"},
+    {"GNBZ", "国内标准快递", false, "标准时效，全国可达"},
+    {"TCKD", "同城快递", false, "深圳市内今日收寄，次日送达"},
+    {"CRD", "次日达", false, "次日送达，超时退还运费"},
+    {"GRD", "隔日达", false, "隔日送达"},
+    {"DSHK", "代收货款快递", false, "代收货款，手续费按货款1%另收"},
 };
 
 struct Place {
@@ -110,6 +119,130 @@ constexpr Place kCountries[] = {
     {"ZA", "南非", "South Africa", "27"},
     {"AU", "澳大利亚", "Australia", "61"},
     {"NZ", "新西兰", "New Zealand", "64"},
+};
+
+// The price zones of the international tariffs (price_zones), each with
+// the destinations in it; not the zone the base data's destination lines
+// carry.
+struct PriceZone {
+    std::string_view zone;
+    std::string_view codes;  // destination codes, blank-separated
+};
+
+constexpr PriceZone kPriceZones[] = {
+    {"Z1", "HK MO TW JP KR SG MY TH VN ID PH"},
+    {"Z2", "IN AE SA TR AU NZ"},
+    {"Z3", "US CA GB FR DE IT ES NL BE CH AT SE NO DK FI PL RU"},
+    {"Z4", "MX BR AR EG ZA"},
+};
+
+// The tariffs: per kind and destination (a code, a price zone or the base
+// data's zone "CN") and item type (-1: any), the first weight and its price,
+// the step and its price, the transit days and the heaviest item taken
+// (0: no limit). Each row carries its kind's note.
+struct TariffRow {
+    std::string_view kind, destination;
+    int itemType;
+    int firstGrams;
+    double firstPrice;
+    int stepGrams;
+    double stepPrice;
+    int minDays, maxDays;
+    int maxGrams;
+};
+
+constexpr TariffRow kTariffs[] = {
+    {"GJTK", "Z1", 0, 500, 115.0, 500, 35.0, 2, 3, 30000},
+    {"GJTK", "Z2", 0, 500, 140.0, 500, 40.0, 3, 4, 30000},
+    {"GJTK", "Z3", 0, 500, 160.0, 500, 45.0, 3, 5, 30000},
+    {"GJTK", "Z4", 0, 500, 200.0, 500, 60.0, 5, 7, 30000},
+    {"GJTK", "Z1", -1, 500, 180.0, 500, 40.0, 2, 3, 30000},
+    {"GJTK", "Z2", -1, 500, 200.0, 500, 50.0, 3, 4, 30000},
+    {"GJTK", "Z3", -1, 500, 220.0, 500, 55.0, 3, 5, 30000},
+    {"GJTK", "Z4", -1, 500, 260.0, 500, 70.0, 5, 7, 30000},
+    {"GJJJ", "Z1", -1, 500, 120.0, 500, 28.0, 4, 6, 30000},
+    {"GJJJ", "Z2", -1, 500, 140.0, 500, 35.0, 5, 8, 30000},
+    {"GJJJ", "Z3", -1, 500, 160.0, 500, 40.0, 6, 10, 30000},
+    {"GJJJ", "Z4", -1, 500, 190.0, 500, 50.0, 8, 12, 30000},
+    {"GJXB", "Z1", -1, 100, 25.0, 100, 6.0, 7, 12, 2000},
+    {"GJXB", "Z2", -1, 100, 28.0, 100, 7.0, 8, 15, 2000},
+    {"GJXB", "Z3", -1, 100, 30.0, 100, 8.0, 10, 20, 2000},
+    {"GJXB", "Z4", -1, 100, 35.0, 100, 10.0, 15, 30, 2000},
+    {"GJDB", "Z1", -1, 1000, 110.0, 1000, 25.0, 15, 25, 30000},
+    {"GJDB", "Z2", -1, 1000, 130.0, 1000, 35.0, 20, 30, 30000},
+    {"GJDB", "Z3", -1, 1000, 150.0, 1000, 45.0, 25, 40, 30000},
+    {"GJDB", "Z4", -1, 1000, 180.0, 1000, 55.0, 30, 50, 30000},
+    {"GJWJ", "Z1", 0, 500, 95.0, 500, 25.0, 2, 4, 2000},
+    {"GJWJ", "Z2", 0, 500, 110.0, 500, 30.0, 3, 5, 2000},
+    {"GJWJ", "Z3", 0, 500, 130.0, 500, 35.0, 3, 6, 2000},
+    {"GJWJ", "Z4", 0, 500, 160.0, 500, 45.0, 5, 8, 2000},
+    {"GNTK", "CN", -1, 1000, 20.0, 1000, 8.0, 2, 3, 0},
+    {"GNTK", "GD", -1, 1000, 12.0, 1000, 2.0, 1, 2, 0},   // same province
+    {"GNTK", "XJ", -1, 1000, 30.0, 1000, 15.0, 4, 6, 0},  // remote
+    {"GNTK", "XZ", -1, 1000, 30.0, 1000, 15.0, 4, 7, 0},
+    {"GNBZ", "CN", -1, 1000, 12.0, 1000, 5.0, 2, 4, 0},
+    {"GNBZ", "GD", -1, 1000, 10.0, 1000, 2.0, 1, 2, 0},
+    {"GNJJ", "CN", -1, 1000, 8.0, 1000, 3.0, 3, 7, 50000},
+    {"TCKD", "GD", -1, 1000, 8.0, 1000, 2.0, 1, 1, 20000},
+    {"CRD", "GD", -1, 1000, 15.0, 1000, 5.0, 1, 1, 20000},
+    {"CRD", "GX", -1, 1000, 16.0, 1000, 6.0, 1, 1, 20000},
+    {"CRD", "FJ", -1, 1000, 16.0, 1000, 6.0, 1, 1, 20000},
+    {"CRD", "HN", -1, 1000, 16.0, 1000, 6.0, 1, 1, 20000},
+    {"GRD", "CN", -1, 1000, 14.0, 1000, 6.0, 2, 2, 0},
+    {"DSHK", "CN", -1, 1000, 18.0, 1000, 6.0, 2, 4, 0},
+};
+
+// The remote-area search's postal codes: a run of count codes from first
+// upwards (digits, kept at their width), or the one code first when count
+// is 1. The country's name is its English one in the destination table.
+struct RemoteAreaRun {
+    std::string_view country, town, region, first;
+    int count;
+};
+
+constexpr RemoteAreaRun kRemoteAreas[] = {
+    {"AU", "Alice Springs", "NT", "0870", 6},
+    {"AU", "Katherine", "NT", "0850", 5},
+    {"AU", "Broome", "WA", "6725", 1},
+    {"AU", "Kununurra", "WA", "6743", 1},
+    {"AU", "Coober Pedy", "SA", "5723", 1},
+    {"US", "Kodiak", "AK", "99615", 1},
+    {"US", "Barrow", "AK", "99723", 1},
+    {"US", "Nome", "AK", "99762", 1},
+    {"US", "Bethel", "AK", "99559", 1},
+    {"US", "Hana", "HI", "96713", 1},
+    {"CA", "Iqaluit", "NU", "X0A", 1},
+    {"CA", "Rankin Inlet", "NU", "X0C", 1},
+    {"CA", "Inuvik", "NT", "X0E", 1},
+    {"CA", "Dawson City", "YT", "Y0B", 1},
+    {"GB", "Stornoway", "Isle of Lewis", "HS1", 1},
+    {"GB", "Kirkwall", "Orkney", "KW15", 1},
+    {"GB", "Lerwick", "Shetland", "ZE1", 1},
+    {"GB", "St Mary's", "Isles of Scilly", "TR21", 1},
+    {"DE", "Westerland", "Sylt", "25980", 1},
+    {"DE", "Norderney", "Niedersachsen", "26548", 1},
+    {"DE", "Borkum", "Niedersachsen", "26757", 1},
+    {"DE", "Helgoland", "Schleswig-Holstein", "27498", 1},
+    {"BR", "Macapa", "AP", "68900000", 1},
+    {"BR", "Boa Vista", "RR", "69300000", 1},
+    {"BR", "Tabatinga", "AM", "69640000", 1},
+    {"BR", "Rio Branco", "AC", "69900000", 1},
+    {"RU", "Norilsk", "Krasnoyarsk Krai", "663300", 1},
+    {"RU", "Yakutsk", "Sakha", "677000", 1},
+    {"RU", "Petropavlovsk-Kamchatsky", "Kamchatka Krai", "683000", 1},
+    {"RU", "Magadan", "Magadan Oblast", "685000", 1},
+    {"RU", "Anadyr", "Chukotka", "689000", 1},
+    {"NZ", "Great Barrier Island", "Auckland", "0991", 1},
+    {"NZ", "Chatham Islands", "Chatham Islands", "8942", 1},
+    {"NZ", "Stewart Island", "Southland", "9846", 1},
+    // More codes under one prefix ("991") than the client lists.
+    {"ID", "Jayapura", "Papua", "99110", 10},
+    {"ID", "Abepura", "Papua", "99120", 10},
+    {"ID", "Sentani", "Papua", "99130", 10},
+    {"ID", "Waena", "Papua", "99140", 10},
+    {"ID", "Skouw", "Papua", "99150", 5},
+    {"ID", "Wamena", "Papua", "99511", 1},
+    {"ID", "Merauke", "Papua", "99611", 1},
 };
 
 // emskind.txt as the client reads it (CRLF lines, GBK). The kind order binds
@@ -226,28 +359,53 @@ void InsertNumberKeys(sqlite3* db) {
     }
 }
 
-// Zone tariffs for every kind, plus a few destinations priced apart.
 void InsertPrices(sqlite3* db) {
-    SqliteStatement price(db,
-                          "INSERT INTO prices(site_id, kind_code, destination_code, item_type, first_grams,"
-                          " first_price, step_grams, step_price) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-    auto add = [&](std::string_view kind, std::string_view destination, int itemType, int firstGrams, double firstPrice,
-                   int stepGrams, double stepPrice) {
-        price.Reset();
-        price.Bind(1, kSite).Bind(2, kind).Bind(3, destination).Bind(4, itemType).Bind(5, firstGrams);
-        price.BindReal(6, firstPrice).Bind(7, stepGrams).BindReal(8, stepPrice).Step();
-    };
-    for (const Kind& k : kKinds) {
-        if (k.international) {
-            add(k.code, "INTL", -1, 500, 180.0, 500, 60.0);
-        } else {
-            add(k.code, "CN", -1, 1000, 20.0, 1000, 8.0);
+    SqliteStatement zone(db, "INSERT INTO price_zones(site_id, destination_code, zone) VALUES(?, ?, ?)");
+    for (const PriceZone& z : kPriceZones) {
+        for (std::string_view codes = z.codes; !codes.empty();) {
+            std::size_t blank = codes.find(' ');
+            zone.Reset();
+            zone.Bind(1, kSite).Bind(2, codes.substr(0, blank)).Bind(3, z.zone).Step();
+            codes = blank == std::string_view::npos ? std::string_view() : codes.substr(blank + 1);
         }
     }
-    add("GNTK", "GD", -1, 1000, 12.0, 1000, 2.0);   // same province
-    add("GNTK", "XJ", -1, 1000, 30.0, 1000, 15.0);  // remote
-    add("GJTK", "US", 0, 500, 160.0, 500, 45.0);    // documents
-    add("GJTK", "US", -1, 500, 220.0, 500, 55.0);
+    SqliteStatement price(db,
+                          "INSERT INTO prices(site_id, kind_code, destination_code, item_type, first_grams,"
+                          " first_price, step_grams, step_price, min_days, max_days, max_grams, remark)"
+                          " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const TariffRow& t : kTariffs) {
+        std::string_view note;
+        for (const Kind& k : kKinds)
+            if (k.code == t.kind) note = k.note;
+        price.Reset();
+        price.Bind(1, kSite).Bind(2, t.kind).Bind(3, t.destination).Bind(4, t.itemType).Bind(5, t.firstGrams);
+        price.BindReal(6, t.firstPrice).Bind(7, t.stepGrams).BindReal(8, t.stepPrice).Bind(9, t.minDays);
+        price.Bind(10, t.maxDays).Bind(11, t.maxGrams).Bind(12, note).Step();
+    }
+}
+
+void InsertRemoteAreas(sqlite3* db) {
+    SqliteStatement area(db,
+                         "INSERT INTO remote_areas(country_code, country_name, town, region, postcode)"
+                         " VALUES(?, ?, ?, ?, ?)");
+    for (const RemoteAreaRun& run : kRemoteAreas) {
+        std::string_view countryName;
+        for (const Place& p : kCountries)
+            if (p.code == run.country) countryName = p.nameEn;
+        std::string code(run.first);
+        for (int i = 0; i < run.count; ++i) {
+            area.Reset();
+            area.Bind(1, run.country).Bind(2, countryName).Bind(3, run.town).Bind(4, run.region).Bind(5, code).Step();
+            // The next code: the digits counted up, carrying leftwards.
+            for (std::size_t at = code.size(); at-- > 0;) {
+                if (code[at] != '9') {
+                    ++code[at];
+                    break;
+                }
+                code[at] = '0';
+            }
+        }
+    }
 }
 
 void InsertPreEntries(sqlite3* db) {
@@ -443,6 +601,7 @@ void WriteDemoData(ServerDatabase& database, std::int64_t now, const std::vector
         numbers.Bind(1, kSite).Bind(2, "GNBZ").Bind(3, "XA").Bind(4, 200000001).Bind(5, 200999999).Step();
         InsertNumberKeys(db);
         InsertPrices(db);
+        InsertRemoteAreas(db);
         InsertPreEntries(db);
         InsertSettlements(db);
         ReplaceSiteTemplates(db, kSite, templates, now);

@@ -15,8 +15,11 @@ class ServerDatabase;
 // checkpoint lines), direct/direct123 (direct-record member) and
 // nopermission/nope123 (no express permission), express kinds,
 // destinations, what each kind accepts, emskind.txt (binding kinds to their
-// waybill templates TAB_<code>), and the site's print templates: the given
-// ones (ReadTemplateFolder of the demo set), read now. One transaction.
+// waybill templates TAB_<code>), tariffs (each kind its own, the
+// international ones in four price zones; 国际小包 up to 2 kg), the
+// remote-area search's postal codes of nine countries, and the site's print
+// templates: the given ones (ReadTemplateFolder of the demo set), read now.
+// One transaction.
 void WriteDemoData(ServerDatabase& db, std::int64_t now, const std::vector<TemplateFiles>& templates = {});
 
 // Creates a demo database at path. An existing non-empty file is only

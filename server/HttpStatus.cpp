@@ -18,10 +18,12 @@ std::string_view ReasonPhrase(HttpStatus status) {
     return "Error";
 }
 
-std::string FormatHttpAnswer(HttpStatus status, std::string_view body) {
+std::string FormatHttpAnswer(HttpStatus status, std::string_view body, std::string_view contentType) {
     std::string answer = "HTTP/1.0 " + std::to_string(static_cast<int>(status)) + " ";
     answer += ReasonPhrase(status);
-    answer += "\r\nContent-Type: text/plain; charset=gbk\r\nContent-Length: ";
+    answer += "\r\nContent-Type: ";
+    answer += contentType;
+    answer += "\r\nContent-Length: ";
     answer += std::to_string(body.size());
     answer += "\r\nConnection: close\r\n\r\n";
     answer += body;

@@ -421,8 +421,11 @@ CREATE TABLE IF NOT EXISTS customer_credit (
 );
 
 -- Prices per kind, destination and weight step, for the pricing and price
--- query operations. destination_code is a destination's code or its zone
--- (destinations.zone_text); item_type -1 applies to every item type.
+-- query operations. destination_code is a destination's code, its price
+-- zone (price_zones) or its zone (destinations.zone_text); item_type -1
+-- applies to every item type. min_days and max_days are the transit time
+-- (0: not told), max_grams the heaviest item the row takes (0: no limit),
+-- remark the kind's service note shown with a quote.
 CREATE TABLE IF NOT EXISTS prices (
   site_id          TEXT    NOT NULL,
   kind_code        TEXT    NOT NULL,
@@ -432,7 +435,32 @@ CREATE TABLE IF NOT EXISTS prices (
   first_price      REAL    NOT NULL,
   step_grams       INTEGER NOT NULL,
   step_price       REAL    NOT NULL,
+  min_days         INTEGER NOT NULL DEFAULT 0,
+  max_days         INTEGER NOT NULL DEFAULT 0,
+  max_grams        INTEGER NOT NULL DEFAULT 0,
+  remark           TEXT    NOT NULL DEFAULT '',
   PRIMARY KEY (site_id, kind_code, destination_code, item_type)
+);
+
+-- The price zone of a destination for a site's tariffs. Kept apart from
+-- destinations.zone_text, which travels to the clients in the base data.
+CREATE TABLE IF NOT EXISTS price_zones (
+  site_id          TEXT NOT NULL,
+  destination_code TEXT NOT NULL,
+  zone             TEXT NOT NULL,
+  PRIMARY KEY (site_id, destination_code)
+);
+
+-- The remote-area search: postal codes (as written, blanks and all) of
+-- places a carrier charges extra for, with what its answer page shows of
+-- them. country_code is the two-letter code the search is asked with.
+CREATE TABLE IF NOT EXISTS remote_areas (
+  country_code TEXT NOT NULL,
+  country_name TEXT NOT NULL,
+  town         TEXT NOT NULL DEFAULT '',
+  region       TEXT NOT NULL DEFAULT '',
+  postcode     TEXT NOT NULL,
+  PRIMARY KEY (country_code, postcode)
 );
 
 -- Waybill number sequences handed out by the number service.
@@ -498,6 +526,16 @@ constexpr std::string_view kFrom3 = R"SQL(
 DROP TABLE IF EXISTS print_templates;
 )SQL";
 
+// From version 4: prices learn transit days, a weight limit and a remark;
+// the rows of before keep "not told", "no limit" and none. The price zones
+// and remote areas are new tables, which SchemaSql adds.
+constexpr std::string_view kFrom4 = R"SQL(
+ALTER TABLE prices ADD COLUMN min_days INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE prices ADD COLUMN max_days INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE prices ADD COLUMN max_grams INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE prices ADD COLUMN remark TEXT NOT NULL DEFAULT '';
+)SQL";
+
 }  // namespace
 
 std::string_view SchemaSql() { return kSql; }
@@ -507,6 +545,7 @@ std::string_view SchemaUpgradeSql(int fromVersion) {
     case 1: return kFrom1;
     case 2: return kFrom2;
     case 3: return kFrom3;
+    case 4: return kFrom4;
     default: return {};
     }
 }

@@ -5,6 +5,7 @@
 #include "server/CheckScanUpload.h"
 #include "server/DatabaseError.h"
 #include "server/PreEntryAnswer.h"
+#include "server/PriceQueryAnswer.h"
 #include "server/PricingAnswer.h"
 #include "server/SettlementAnswer.h"
 #include "server/ShipmentUpload.h"
@@ -15,17 +16,28 @@ namespace tallux::server {
 
 namespace {
 
-// The payload format version each served operation is sent with.
-int ExpectedVersion(int operation) {
-    switch (operation) {
-    case 0: return 1;
-    case 3: return 1;
-    case 4: return 1;
-    case 5: return 1;
-    case 11: return 2;
-    case 12: return 1;
-    default: return 0;
-    }
+// The payload format versions each served operation is sent with (0: no
+// further version); operations not listed are not served.
+struct ServedOperation {
+    int operation;
+    int versions[2];
+};
+constexpr ServedOperation kServed[] = {
+    {0, {1, 0}},  {3, {1, 0}},  {4, {1, 0}},
+    {5, {1, 0}},  {9, {1, 3}},  // 1 from the pre-entry form, 3 from the price query dialog
+    {11, {2, 0}}, {12, {1, 0}},
+};
+
+const ServedOperation* FindServed(int operation) {
+    for (const ServedOperation& served : kServed)
+        if (served.operation == operation) return &served;
+    return nullptr;
+}
+
+bool VersionAccepted(const ServedOperation& served, int version) {
+    for (int accepted : served.versions)
+        if (accepted != 0 && accepted == version) return true;
+    return false;
 }
 
 }  // namespace
@@ -74,14 +86,15 @@ std::string TransactionHandler::HandleChecked(std::string_view body) {
     std::optional<TransactionCaller> caller = FindCaller(request, code);
     if (!caller) return TransactionAnswerText(code);
 
-    int expected = ExpectedVersion(request.operation);
-    if (expected == 0) return TransactionAnswerText(trans::kUnsupportedOperation);
-    if (request.version != expected) return TransactionAnswerText(trans::kBadVersion);
+    const ServedOperation* served = FindServed(request.operation);
+    if (!served) return TransactionAnswerText(trans::kUnsupportedOperation);
+    if (!VersionAccepted(*served, request.version)) return TransactionAnswerText(trans::kBadVersion);
     switch (request.operation) {
     case 0: return ShipmentUploadAnswer(db_, *caller, request.id, request.data);
     case 3: return PricingAnswer(db_, *caller, request.id, request.number, request.data);
     case 4: return CheckScanUploadAnswer(db_, *caller, request.id, request.data);
     case 5: return SettlementAnswer(db_, *caller);
+    case 9: return PriceQueryAnswer(db_, *caller, request.id, request.number, request.data);
     case 11: return PreEntryAnswer(db_, *caller, request.id);
     case 12: return numbers_.Answer(*caller, request.data);
     default: return TransactionAnswerText(trans::kUnsupportedOperation);

@@ -1,5 +1,6 @@
 #include "store/ContactStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -31,6 +32,18 @@ void ContactStore::RebuildIndexes() {
         names.push_back(r->name.view());
         phones.push_back(r->phone.view());
     }
+    // The names once more, end to end in file order with a NUL after each:
+    // the scan for a name that contains the text runs through this block
+    // instead of through every record of the mapping.
+    nameBlock_.clear();
+    nameStarts_.clear();
+    nameStarts_.reserve(static_cast<std::size_t>(n) + 1);
+    for (std::string_view name : names) {
+        nameStarts_.push_back(nameBlock_.size());
+        nameBlock_.append(name);
+        nameBlock_.push_back('\0');
+    }
+    nameStarts_.push_back(nameBlock_.size());
     byCode_.Build(std::move(codes));
     byName_.Build(std::move(names));
     byPhone_.Build(std::move(phones));
@@ -65,11 +78,20 @@ ContactStore::Suggestions ContactStore::SuggestByCodeOrName(std::string_view tex
     int position = index.FindPrefix(text);
     if (position >= 0) return FromIndex(index, position);
 
+    // The names that contain the text, in file order: a byte match in the
+    // block points at a name, which counts when the text also starts at a
+    // character of it there or later.
     Suggestions out{};
+    if (text.empty() || text.find('\0') != std::string_view::npos) return out;
+    const std::string_view block(nameBlock_);
     std::size_t slot = 0;
-    for (int i = 0, n = Count(); i < n && slot < out.size(); ++i) {
-        const ContactRecord* r = At(i);
-        if (FindAtCharBoundary(r->name.view(), text, false) != std::string_view::npos) out[slot++] = r;
+    for (std::size_t at = block.find(text); at != std::string_view::npos && slot < out.size();) {
+        const auto next = std::upper_bound(nameStarts_.begin(), nameStarts_.end(), at);
+        const std::size_t record = static_cast<std::size_t>(next - nameStarts_.begin()) - 1;
+        const std::size_t start = nameStarts_[record];
+        const std::string_view name = block.substr(start, *next - start - 1);
+        if (FindAtCharBoundary(name, text, false) != std::string_view::npos) out[slot++] = At(static_cast<int>(record));
+        at = block.find(text, *next);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/ContactRecord.h"
 #include "store/RecordStore.h"
@@ -56,6 +57,10 @@ private:
     Suggestions FromIndex(const SortedTextIndex& index, int position) const;
 
     SortedTextIndex byCode_, byName_, byPhone_;
+    // Every name followed by a NUL, in file order, and where each starts
+    // (one more entry: the block's end); rebuilt with the indexes.
+    std::string nameBlock_;
+    std::vector<std::size_t> nameStarts_;
     std::uint64_t indexedSerial_ = ~std::uint64_t{0};
 };
 

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 
 #include "addressbook/ContactExport.h"
 #include "app/ClientState.h"
@@ -38,13 +37,6 @@ QString TextOf(const QWidget* widget) {
 void SetTextOf(QWidget* widget, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(text);
     if (auto* edit = qobject_cast<LimitedTextEdit*>(widget)) edit->SetStoredText(text);
-}
-
-// The folder of the empty import sheet: the desktop when the user has one.
-QString HeaderSheetFolder(const ClientState& state) {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (!desktop.isEmpty() && QDir(desktop).exists()) return desktop;
-    return FromUtf8(state.PathOf("DATA_TEMP"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/gui/ShipmentUploadJob.h"
 #include "net/ServerOperations.h"
 #include "preentry/gui/PreEntryPage.h"
+#include "preentry/gui/PriceQueryDialog.h"
 #include "query/gui/PreQueryPage.h"
 #include "query/gui/RecordCheckPage.h"
 #include "query/gui/ReportListCtrl.h"
@@ -120,6 +121,17 @@ void CVarnoClientView::resizeEvent(QResizeEvent* event) {
         if (page && page->HasWindow()) page->setGeometry(rect());
 }
 
+void CVarnoClientView::OpenPriceQuery() {
+    if (priceWindowOpen_) return;
+    priceWindowOpen_ = true;
+    if (frame_) frame_->UpdateCommandStates();
+    CPriceQueryDialog dialog(state_, {}, kMenuPriceQueryWeight, kMenuPriceQueryItemType, std::nullopt,
+                             frame_ ? static_cast<QWidget*>(frame_) : this);
+    dialog.exec();
+    priceWindowOpen_ = false;
+    if (frame_) frame_->UpdateCommandStates();
+}
+
 CommandContext CVarnoClientView::CommandContextNow() const {
     CommandContext context;
     context.currentPage = current_ ? currentIndex_ : -1;
@@ -160,6 +172,7 @@ bool CVarnoClientView::OnCommand(int command) {
     }
     switch (command) {
     case kCmdSettlementSummary: ShowSettlementSummary(); return true;
+    case kCmdPriceQuery: OpenPriceQuery(); return true;
     case kCmdUpload: Upload(); return true;
     case kCmdSave:
     case kCmdDelete:

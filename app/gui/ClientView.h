@@ -101,6 +101,8 @@ private:
     void Upload();
     void AskToStopUpload();
     void ShowSettlementSummary();
+    // "报价查询": the price query's window, empty, once at a time.
+    void OpenPriceQuery();
     void EndUploadRun();
     void WatchList(CWorkPage* page);
 

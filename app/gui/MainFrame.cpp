@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -49,6 +48,7 @@
 #include "widgets/LoginDialog.h"
 #include "widgets/ProgramDefaultsDialog.h"
 #include "widgets/Prompter.h"
+#include "widgets/UrlOpener.h"
 
 namespace tallux {
 namespace {
@@ -567,7 +567,7 @@ void CMainFrame::RunFrameCommand(int command) {
     case kCmdPrintSetup: ShowPrintSetup(state_, this); break;
     case kCmdEditSettings: EditSettings(state_, this); break;
     case kCmdEditHints: EditHints(state_, this); break;
-    case kCmdOpenCompanySite: QDesktopServices::openUrl(QUrl(QString::fromStdString(state_.companyWebAddress))); break;
+    case kCmdOpenCompanySite: UrlOpener::Current().Open(QUrl(QString::fromStdString(state_.companyWebAddress))); break;
     case kCmdAbout: {
         AboutDialog about(this);
         about.exec();

@@ -28,7 +28,11 @@ int main(int argc, char** argv) {
                                     QStringLiteral("HOST:PORT"));
     const QCommandLineOption site(QStringLiteral("site"), QStringLiteral("Site id (default: tallux.conf, else 8001)."),
                                   QStringLiteral("ID"));
-    parser.addOptions({home, server, site});
+    const QCommandLineOption remoteArea(
+        QStringLiteral("remote-area"),
+        QStringLiteral("Remote-area search service (default: tallux.conf, else the central server)."),
+        QStringLiteral("HOST:PORT"));
+    parser.addOptions({home, server, site, remoteArea});
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "tallux: %s\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
         return 2;
@@ -48,12 +52,22 @@ int main(int argc, char** argv) {
         }
     }
     if (parser.isSet(site)) options.site = parser.value(site).toStdString();
+    const std::string remoteAreaService = parser.value(remoteArea).toStdString();
+    if (parser.isSet(remoteArea) && !tallux::ServerSettings().SetRemoteArea(remoteAreaService)) {
+        std::fprintf(stderr, "tallux: --remote-area needs HOST:PORT\n");
+        return 2;
+    }
 
     tallux::CVarnoClientApp::ApplyLookAndFeel();
     tallux::CVarnoClientApp client(parser.value(home));
     int status = 0;
     switch (client.InitInstance(options)) {
-    case tallux::StartupOutcome::Running: status = QApplication::exec(); break;
+    case tallux::StartupOutcome::Running:
+        // Asked only from the running window, so it overrides tallux.conf
+        // once start-up has read that.
+        if (parser.isSet(remoteArea)) client.State().serverSettings.SetRemoteArea(remoteAreaService);
+        status = QApplication::exec();
+        break;
     case tallux::StartupOutcome::Stopped: status = 1; break;
     case tallux::StartupOutcome::OtherInstanceRuns:
     case tallux::StartupOutcome::LoginAbandoned: break;

@@ -72,6 +72,13 @@ void PreEntryFieldTable::Show(const PreEntryValues& values, std::initializer_lis
             if (binding.member == member) ShowOne(binding, values);
 }
 
+void PreEntryFieldTable::Show(const PreEntryValues& values,
+                              std::span<const TextMember> members) const {
+    for (const auto member : members)
+        for (const PreEntryFieldBinding& binding : bindings_)
+            if (binding.member == Member(member)) ShowOne(binding, values);
+}
+
 void PreEntryFieldTable::Take(PreEntryValues& values) const {
     for (const PreEntryFieldBinding& binding : bindings_) TakeOne(binding, values);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -60,6 +61,8 @@ public:
     void Show(const PreEntryValues& values) const;
     // Only the controls of these members, in this order.
     void Show(const PreEntryValues& values, std::initializer_list<Member> members) const;
+    using TextMember = std::u16string PreEntryValues::*;
+    void Show(const PreEntryValues& values, std::span<const TextMember> members) const;
     // Every bound value from its control. A list that selects nothing keeps
     // an index as it was and gives an empty text.
     void Take(PreEntryValues& values) const;

@@ -22,6 +22,7 @@
 #include "preentry/WaybillNumbers.h"
 #include "preentry/gui/CityPopup.h"
 #include "preentry/gui/CollectChargesDialog.h"
+#include "preentry/gui/ContactPopup.h"
 #include "preentry/gui/DestinationPopup.h"
 #include "preentry/gui/ExtraNumbersPane.h"
 #include "preentry/gui/FormControls.h"
@@ -95,6 +96,11 @@ void CPreEntryForm::ConnectControls() {
         receiverCity_->setFocus();
     });
     connect(receiverCity_, &QLineEdit::textEdited, this, &CPreEntryForm::FilterCities);
+    contactPopup_ = new ContactPopup(this);
+    connect(contactPopup_, &ContactPopup::RowClicked, this, [this](int index) { TakeContactRow(index); });
+    for (QLineEdit* field : contactFields_)
+        connect(field, &QLineEdit::textEdited, this,
+                [this, field](const QString& typed) { FilterContacts(field, typed); });
     connect(payment_, &QComboBox::activated, this, [this](int index) {
         settlement_->setCurrentIndex(settlement_->findText(FromU16(SettlementForPayment(index))));
     });
@@ -220,6 +226,7 @@ void CPreEntryForm::NewRecord() {
 void CPreEntryForm::AfterRecordShown() {
     EndDestinationTyping();
     goodsPopup_->ClearRows();
+    contactPopup_->ClearRows();
     RefreshDestinationMark();
     SetStatusLine();
 }
@@ -251,6 +258,7 @@ bool CPreEntryForm::SaveRecord() {
     } done{saving_};
     popup_->ClearRows();
     goodsPopup_->ClearRows();
+    contactPopup_->ClearRows();
 
     TakeValues();
     TakePanes();
@@ -686,6 +694,7 @@ void CPreEntryForm::FollowDestinationFocus(QObject* watched, QEvent* event) {
 
 bool CPreEntryForm::eventFilter(QObject* watched, QEvent* event) {
     FollowDestinationFocus(watched, event);
+    FollowContactFocus(watched, event);
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     // Only the control that has the focus acts; a key it passes on to its
@@ -700,6 +709,8 @@ bool CPreEntryForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (modifiers == Qt::NoModifier && key->key() == kCaptionKey) return RunCaptionOf(focused);
+    // Without such a row the key goes on as it would without the list.
+    if (ContactPopupKey(watched, key, modifiers)) return true;
     if (watched == receiverCity_ && cityPopup_->isVisible() && cityPopup_->RowCount() > 0) {
         if (modifiers == Qt::ControlModifier && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_5) {
             TakeCityRow(key->key() - Qt::Key_1);

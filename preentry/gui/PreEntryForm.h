@@ -17,6 +17,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -25,6 +26,7 @@ namespace tallux {
 
 struct ClientState;
 class CityPopup;
+class ContactPopup;
 class CJapanAddressDialog;
 class CWorldCityDialog;
 class DestinationPopup;
@@ -76,6 +78,17 @@ public:
     void OpenWorldCities();
     void OpenJapanAddresses();
     GoodsNamePopup* GoodsPopup() const { return goodsPopup_; }
+    ContactPopup* ContactsPopup() const { return contactPopup_; }
+
+    // The assists of the captions: "费用:" the fee of the server, " $" the
+    // price list of the server (or, logged out, the price page in the
+    // browser), receiver "邮编:" the remote-area search, "★" the kind of
+    // the page's selected rows, "导出Excel表头" the empty import sheet.
+    void QueryFee();
+    void QueryOnlinePrice();
+    void QueryRemoteArea();
+    void ChooseBatchKind();
+    void ExportHeaderSheet();
 
     // F9 in a field runs what a click on its caption runs.
     static constexpr Qt::Key kCaptionKey = Qt::Key_F9;
@@ -86,6 +99,10 @@ signals:
     void RecordDeleted(int id);
     // Button "C": the page should show its list alone.
     void ListOnlyRequested();
+    // "★": the page's selected rows take the kind of this name.
+    void BatchKindChosen(const QString& kindName);
+    // The filter checks changed: kShowUnmarked, kShowMarked or kShowAll.
+    void RowFilterChosen(int filter);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -140,6 +157,19 @@ private:
     void ReplaceWithHint(QLineEdit* edit);
     void AppendHintToRemark();
     void MakeLocalWaybillNumber();
+    void CopySmsFromPhone(Party party);
+    void FilterChecksChanged();
+
+    // The address book's popup under a name or phone field.
+    void FilterContacts(QLineEdit* field, const QString& typed);
+    // Ctrl+1..5 / Enter in that field: row 0..4 fills the party's ten
+    // fields and moves on; false when there is no such row (or the contact
+    // is gone meanwhile).
+    bool TakeContactRow(int index);
+    void FollowContactFocus(QObject* watched, QEvent* event);
+    // Ctrl+1..5 and Enter in the field of the shown rows; true when a row
+    // was taken (the key is used up).
+    bool ContactPopupKey(QObject* watched, const QKeyEvent* key, Qt::KeyboardModifiers modifiers);
 
     void FilterDestinations(const QString& typed);
     // The popup's rows for the text within the kind of the kind field.
@@ -240,6 +270,11 @@ private:
     GoodsNamePopup* goodsPopup_ = nullptr;
     QLineEdit* receiverCity_ = nullptr;
     CityPopup* cityPopup_ = nullptr;
+    // The name and phone fields of the receiver and the sender, and the one
+    // the contact popup shows rows for.
+    std::array<QLineEdit*, 4> contactFields_{};
+    QLineEdit* contactField_ = nullptr;
+    ContactPopup* contactPopup_ = nullptr;
     CWorldCityDialog* worldCities_ = nullptr;
     CJapanAddressDialog* japanAddresses_ = nullptr;
 };

@@ -181,8 +181,9 @@ void CPreEntryForm::BuildGeneralBand(Bands& bands) {
     LinkLabel* kindLink = MakeLink(QStringLiteral("类别:"), head, kGreen);
     connect(kindLink, &LinkLabel::Clicked, this, &CPreEntryForm::ChooseKind);
     CaptionFor(kindLink, kindName_);
-    QLabel* batchKind = MakeColouredCaption(QStringLiteral("★"), head, kRed);
-    batchKind->setEnabled(false);
+    LinkLabel* batchKind = MakeLink(QStringLiteral("★"), head, kRed);
+    batchKind->setObjectName(QStringLiteral("batchKindLink"));
+    connect(batchKind, &LinkLabel::Clicked, this, &CPreEntryForm::ChooseBatchKind);
     pieces_ = fields_.Add(MakeIntegerEdit(head, "pieces"), &V::pieces);
     pieces_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
     grid->addWidget(kindLink, 0, 0);
@@ -201,9 +202,14 @@ void CPreEntryForm::BuildGeneralBand(Bands& bands) {
     grid->addWidget(originLink, 1, 0);
     grid->addWidget(LockedField(OriginLock, origin, "lock1118"), 1, 1);
     fee_ = fields_.Add(MakeDecimalEdit(head, "fee"), &V::fee);
-    QLabel* priceQuery = MakeColouredCaption(QStringLiteral(" $"), head, kBlue);
-    priceQuery->setEnabled(false);
-    grid->addWidget(MakeCaption(QStringLiteral("费用:"), head), 1, 2);
+    LinkLabel* priceQuery = MakeLink(QStringLiteral(" $"), head, kBlue);
+    priceQuery->setObjectName(QStringLiteral("priceQueryLink"));
+    connect(priceQuery, &LinkLabel::Clicked, this, &CPreEntryForm::QueryOnlinePrice);
+    LinkLabel* feeLink = MakeLink(QStringLiteral("费用:"), head);
+    feeLink->setObjectName(QStringLiteral("feeLink"));
+    CaptionFor(feeLink, fee_);
+    connect(feeLink, &LinkLabel::Clicked, this, &CPreEntryForm::QueryFee);
+    grid->addWidget(feeLink, 1, 2);
     grid->addWidget(MakeBeside(head, {fee_, priceQuery}), 1, 3);
 
     destination_ = fields_.Add(MakeEdit(head, "destination", 62), &V::destination, F::Destination);
@@ -283,16 +289,28 @@ void CPreEntryForm::BuildPartyBand(Bands& bands, Party party) {
     grid->addWidget(
         LockedField(receiver ? ReceiverNameLock : SenderNameLock, edits[PartyName], receiver ? "lock1163" : "lock1120"),
         0, 1);
-    // Receiver postcode: the remote-area query, not part of this build.
-    grid->addWidget(receiver ? MakeColouredCaption(QStringLiteral("邮编:"), body, kPurple)
-                             : MakeCaption(QStringLiteral("邮编:"), body),
-                    0, 2);
+    // The address book's popup follows typing in the name and phone fields.
+    contactFields_[receiver ? 0 : 2] = edits[PartyName];
+    contactFields_[receiver ? 1 : 3] = edits[PartyPhone];
+    if (receiver) {
+        LinkLabel* postcodeLink = MakeLink(QStringLiteral("邮编:"), body, kPurple);
+        postcodeLink->setObjectName(QStringLiteral("remoteAreaLink"));
+        CaptionFor(postcodeLink, edits[PartyPostcode]);
+        connect(postcodeLink, &LinkLabel::Clicked, this, &CPreEntryForm::QueryRemoteArea);
+        grid->addWidget(postcodeLink, 0, 2);
+    } else {
+        grid->addWidget(MakeCaption(QStringLiteral("邮编:"), body), 0, 2);
+    }
     grid->addWidget(LockedField(receiver ? ReceiverPostcodeLock : SenderPostcodeLock, edits[PartyPostcode],
                                 receiver ? "lock1119" : "lock1121"),
                     0, 3);
     grid->addWidget(MakeCaption(QStringLiteral("电话:"), body), 1, 0);
     grid->addWidget(edits[PartyPhone], 1, 1);
-    grid->addWidget(MakeColouredCaption(QStringLiteral("短信:"), body, kGreen), 1, 2);
+    LinkLabel* smsLink = MakeLink(QStringLiteral("短信:"), body, kGreen);
+    smsLink->setObjectName(receiver ? QStringLiteral("receiverSmsLink") : QStringLiteral("senderSmsLink"));
+    CaptionFor(smsLink, edits[PartySms]);
+    connect(smsLink, &LinkLabel::Clicked, this, [this, party] { CopySmsFromPhone(party); });
+    grid->addWidget(smsLink, 1, 2);
     grid->addWidget(edits[PartySms], 1, 3);
     grid->addWidget(MakeCaption(QStringLiteral("单位:"), body), 2, 0);
     grid->addWidget(edits[PartyCompany], 2, 1);
@@ -472,8 +490,8 @@ void CPreEntryForm::BuildGoodsTabs(Bands& bands) {
                         goodsOrigin, declaredValue_, insuredValue, duty, taxRate, packing, consignmentRemark_});
 }
 
-// List filter, header export and quick print belong to later parts of the
-// page; they show what they will be, disabled.
+// List filter, header export and quick print (not part of this build: it
+// shows what it will be, disabled).
 void CPreEntryForm::BuildFilterRow(Bands& bands) {
     auto* filterRow = new QHBoxLayout;
     filterRow->setSpacing(4);
@@ -482,8 +500,10 @@ void CPreEntryForm::BuildFilterRow(Bands& bands) {
     unmarkedFilter_->setObjectName(QStringLiteral("filter1168"));
     markedFilter_ = new QCheckBox(QStringLiteral("已标记"), this);
     markedFilter_->setObjectName(QStringLiteral("filter1169"));
-    unmarkedFilter_->setEnabled(false);
-    markedFilter_->setEnabled(false);
+    // Only the operator's clicks tell the page; the form's own setting at
+    // start-up does not.
+    connect(unmarkedFilter_, &QCheckBox::clicked, this, &CPreEntryForm::FilterChecksChanged);
+    connect(markedFilter_, &QCheckBox::clicked, this, &CPreEntryForm::FilterChecksChanged);
     filterRow->addWidget(unmarkedFilter_);
     filterRow->addWidget(markedFilter_);
     filterRow->addStretch(1);
@@ -491,8 +511,10 @@ void CPreEntryForm::BuildFilterRow(Bands& bands) {
     exportHeader->setObjectName(QStringLiteral("button1143"));
     auto* print = new QPushButton(QStringLiteral("打印"), this);
     print->setObjectName(QStringLiteral("button1255"));
+    connect(exportHeader, &QPushButton::clicked, this, &CPreEntryForm::ExportHeaderSheet);
+    // The quick scan-and-print dialog is not part of this build.
+    print->setEnabled(false);
     for (QPushButton* button : {exportHeader, print}) {
-        button->setEnabled(false);
         button->setFixedHeight(RowHeight(this) + 1);
         filterRow->addWidget(button);
     }

@@ -22,8 +22,11 @@
 #include "preentry/gui/PreEntryForm.h"
 #include "query/gui/ReportListCtrl.h"
 #include "store/StoreLock.h"
+#include "text/GbkCodec.h"
+#include "text/StoredText.h"
 #include "widgets/ListChoiceDialog.h"
 #include "widgets/Prompter.h"
+#include "widgets/QtText.h"
 #include "widgets/QueuedDelivery.h"
 
 namespace tallux {
@@ -135,6 +138,8 @@ void CPreEntryPage::OnFirstShow() {
     form_ = new CPreEntryForm(state_, this);
     connect(form_, &CPreEntryForm::RecordSaved, this, &CPreEntryPage::ShowSavedRecord);
     connect(form_, &CPreEntryForm::RecordDeleted, this, &CPreEntryPage::RemoveDeletedRecord);
+    connect(form_, &CPreEntryForm::BatchKindChosen, this, &CPreEntryPage::ChangeKindOfSelectedTo);
+    connect(form_, &CPreEntryForm::RowFilterChosen, this, &CPreEntryPage::OnRowFilterChosen);
     connect(form_, &CPreEntryForm::ListOnlyRequested, this,
             [this] { DeliverQueued(this, [](CPreEntryPage& page) { page.OnListOnly(); }); });
     SetForm(form_, kFormWidth);
@@ -268,8 +273,12 @@ void CPreEntryPage::ChangeKindOfSelected() {
     for (const std::u16string& name : kinds.Names()) names << QString::fromStdU16String(name);
     QString chosen;
     if (!ChooseFromList(this, QStringLiteral("批量更改快递类别(列表中选中的),双击选择！"), names, chosen)) return;
-    const int index = static_cast<int>(names.indexOf(chosen));
-    const ExpressKind* kind = kinds.KindAt(index);
+    ChangeKindOfSelectedTo(chosen);
+}
+
+void CPreEntryPage::ChangeKindOfSelectedTo(const QString& chosen) {
+    const KindList& kinds = state_.baseData.kinds;
+    const ExpressKind* kind = kinds.FindKindByName(ToGbkFolded(ToU16(chosen)));
     if (!kind) return;
     const std::string name(kind->name.view());
     LocalShipmentStores stores = Stores();

@@ -83,6 +83,9 @@ private:
     void RemoveDeletedRecord(int id);
 
     void ChangeKindOfSelected();
+    // The selected rows' shipments take the kind of this name (one the kind
+    // list has; else nothing changes).
+    void ChangeKindOfSelectedTo(const QString& kindName);
     void MarkSelected(bool marked);
     void CheckQuestionMarks();
     void StopPricing();

@@ -26,6 +26,7 @@ const std::vector<int> kAlwaysOn = {
     kCmdEditSettings,
     kCmdEditHints,
     kCmdOpenCompanySite,
+    kCmdPriceQuery,  // while its window is not open
     kCmdAbout,
     kCmdExit,
     kCmdSelectLabelTemplate,
@@ -204,13 +205,16 @@ TEST(CommandRules, PageSwitchesCarryTheRadioCheck) {
 TEST(CommandRules, FeaturesNotInThisBuildAreOff) {
     CommandContext context;
     context.currentPage = kPreEntryPage;
-    for (int command : {kCmdScaleSettings, kCmdPriceQuery}) {
-        EXPECT_FALSE(IsCommandAvailable(command)) << command;
-        EXPECT_FALSE(CommandStateOf(command, context).enabled) << command;
-    }
-    context.priceWindowOpen = true;
-    EXPECT_TRUE(CommandStateOf(kCmdPriceQuery, context).checked);
+    EXPECT_FALSE(IsCommandAvailable(kCmdScaleSettings));
+    EXPECT_FALSE(CommandStateOf(kCmdScaleSettings, context).enabled);
     EXPECT_EQ(CommandStateOf(12345, context), (CommandState{false, false}));
+}
+
+TEST(CommandRules, PriceQueryOpensOnceAndShowsItOpen) {
+    CommandContext context;
+    EXPECT_EQ(CommandStateOf(kCmdPriceQuery, context), (CommandState{true, false}));
+    context.priceWindowOpen = true;
+    EXPECT_EQ(CommandStateOf(kCmdPriceQuery, context), (CommandState{false, true}));
 }
 
 TEST(CommandIds, SwitchAndFrameLookups) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -109,6 +110,34 @@ TEST(PriceQuery, RequestsSendGramsAndTheDestinationOrSayWhyNot) {
         const PriceQueryRequest request = BuildPriceQueryRequest(context, c.destination, c.kg, c.itemType, 3);
         EXPECT_FALSE(request.body);
         EXPECT_EQ(request.message, c.message);
+    }
+}
+
+TEST(PriceQuery, ThePricePageAddressKeepsEachValueWhole) {
+    const struct {
+        const char* what;
+        std::string host;
+        std::uint16_t port;
+        std::string site;
+        int itemType;
+        double kg;
+        std::string destination;
+        std::string url;
+    } cases[] = {
+        {"another port is named, GBK bytes encoded", "127.0.0.1", 8080, "8001", 1, 2.5, G("广东"),
+         "http://127.0.0.1:8080/cgi-bin/DIzur.dll?EmsPriceQuery&w=8001&itype=1&fweight=2.500&cdes=%B9%E3%B6%AB"},
+        {"port 80 is left out", "prices.example", 80, "8001", 0, 0.5, "US",
+         "http://prices.example/cgi-bin/DIzur.dll?EmsPriceQuery&w=8001&itype=0&fweight=0.500&cdes=US"},
+        {"an ampersand stays in the destination", "h", 81, "8001", 2, 1, "A&itype=0",
+         "http://h:81/cgi-bin/DIzur.dll?EmsPriceQuery&w=8001&itype=2&fweight=1.000&cdes=A%26itype%3D0"},
+        {"a hash and a blank reach the page", "h", 80, "80 01#x", 1, 12.3456, "New York #5",
+         "http://h/cgi-bin/DIzur.dll?EmsPriceQuery&w=80%2001%23x&itype=1&fweight=12.346&cdes=New%20York%20%235"},
+        {"unreserved marks and a percent sign", "h", 80, "8001", 1, 0.0015, "a-b.c_d~e%f+g",
+         "http://h/cgi-bin/DIzur.dll?EmsPriceQuery&w=8001&itype=1&fweight=0.002&cdes=a-b.c_d~e%25f%2Bg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PriceQueryPageUrl(c.host, c.port, c.site, c.itemType, c.kg, c.destination), c.url);
     }
 }
 

@@ -87,6 +87,40 @@ TEST(DemoData, ReferenceDataIsComplete) {
         EXPECT_TRUE(names.count(listed)) << listed;
 }
 
+TEST(DemoData, TariffsAndRemoteAreas) {
+    test::TempDir dir;
+    ASSERT_FALSE(CreateDemoDatabase(dir.File("demo.db"), false, 1700000000));
+    ServerDatabase db(dir.File("demo.db"));
+    // Every kind has tariffs of its own, with days and its note.
+    EXPECT_EQ(CountOf(db,
+                      "SELECT count(*) FROM express_kinds k WHERE NOT EXISTS (SELECT 1 FROM prices p"
+                      " WHERE p.kind_code = k.code AND p.min_days > 0 AND p.max_days >= p.min_days"
+                      " AND p.remark <> '')"),
+              0);
+    // No two kinds are priced alike for a destination.
+    EXPECT_EQ(CountOf(db,
+                      "SELECT count(*) FROM (SELECT 1 FROM prices GROUP BY destination_code, first_grams,"
+                      " first_price, step_grams, step_price HAVING count(*) > 1)"),
+              0);
+    // Each destination of an international kind is in one of four price
+    // zones, which the base data's destination lines do not carry.
+    EXPECT_EQ(CountOf(db, "SELECT count(DISTINCT zone) FROM price_zones"), 4);
+    EXPECT_EQ(CountOf(db,
+                      "SELECT count(*) FROM kind_destinations a JOIN express_kinds k ON k.code = a.kind_code"
+                      " WHERE k.code LIKE 'GJ%' AND NOT EXISTS (SELECT 1 FROM price_zones z"
+                      " WHERE z.destination_code = a.destination_code)"),
+              0);
+    EXPECT_EQ(CountOf(db, "SELECT count(*) FROM destinations WHERE zone_text NOT IN ('CN', 'INTL')"), 0);
+    EXPECT_EQ(CountOf(db, "SELECT count(*) FROM prices WHERE kind_code = 'GJXB' AND max_grams <> 2000"), 0);
+    // Remote areas of countries the destination table has.
+    EXPECT_GE(CountOf(db, "SELECT count(DISTINCT country_code) FROM remote_areas"), 8);
+    EXPECT_EQ(CountOf(db,
+                      "SELECT count(*) FROM remote_areas r LEFT JOIN destinations d ON d.code = r.country_code"
+                      " AND d.name_en = r.country_name WHERE d.code IS NULL"),
+              0);
+    EXPECT_EQ(CountOf(db, "SELECT count(*) FROM remote_areas WHERE country_code = 'AU' AND postcode LIKE '087_'"), 6);
+}
+
 TEST(DemoData, RefusesToReplaceUnlessForced) {
     test::TempDir dir;
     std::string path = dir.File("demo.db");

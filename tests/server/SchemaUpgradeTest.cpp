@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "server/DatabaseError.h"
+#include "server/PricingAnswer.h"
 #include "server/Schema.h"
 #include "server/ServerDatabase.h"
 #include "server/SqliteStatement.h"
@@ -28,11 +29,37 @@ constexpr const char* kOldPrintTemplates =
     " file_name TEXT NOT NULL, content BLOB NOT NULL, modified_at INTEGER NOT NULL,"
     " PRIMARY KEY (site_id, name, file_name));";
 
+// Prices as layouts 1 to 4 declare them: no days, limit or remark; no price
+// zones, no remote areas.
+constexpr const char* kOldPrices =
+    "DROP TABLE prices;"
+    "CREATE TABLE prices (site_id TEXT NOT NULL, kind_code TEXT NOT NULL, destination_code TEXT NOT NULL,"
+    " item_type INTEGER NOT NULL DEFAULT -1, first_grams INTEGER NOT NULL, first_price REAL NOT NULL,"
+    " step_grams INTEGER NOT NULL, step_price REAL NOT NULL,"
+    " PRIMARY KEY (site_id, kind_code, destination_code, item_type));"
+    "DROP TABLE price_zones;"
+    "DROP TABLE remote_areas;";
+
+// A database of layout 4: a fresh one with the prices of before, holding a
+// tariff.
+void MakeVersionFour(const std::string& path) {
+    { ServerDatabase fresh(path); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ExecSql(db, kOldPrices);
+    ExecSql(db,
+            "INSERT INTO destinations(code, name_zh, name_en, zone_text) VALUES ('SH', 'sh', 'Shanghai', 'CN');"
+            "INSERT INTO prices VALUES ('8001', 'GNTK', 'CN', -1, 1000, 20.0, 1000, 8.0);"
+            "UPDATE schema_version SET version = 4;");
+    sqlite3_close(db);
+}
+
 // A database of layout 3: a fresh one with the print templates of before.
 void MakeVersionThree(const std::string& path) {
     { ServerDatabase fresh(path); }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ExecSql(db, kOldPrices);
     ExecSql(db, kOldPrintTemplates);
     ExecSql(db,
             "INSERT INTO sites(site_id, name) VALUES ('8001', 'site');"
@@ -48,6 +75,7 @@ void MakeVersionTwo(const std::string& path) {
     { ServerDatabase fresh(path); }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ExecSql(db, kOldPrices);
     ExecSql(db, kOldSessions);
     ExecSql(db, kOldPrintTemplates);
     ExecSql(db,
@@ -62,6 +90,7 @@ void MakeVersionOne(const std::string& path) {
     { ServerDatabase fresh(path); }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ExecSql(db, kOldPrices);
     ExecSql(db, kOldSessions);
     ExecSql(db, kOldPrintTemplates);
     ExecSql(
@@ -159,6 +188,35 @@ TEST(SchemaUpgrade, VersionThreeTakesOneRowPerTemplate) {
     EXPECT_THROW(ExecSql(h, "INSERT INTO print_templates VALUES ('8001', 3, x'41', x'0D0A', x'00', 1)"), DatabaseError);
     EXPECT_THROW(ExecSql(h, "INSERT INTO print_templates VALUES ('8001', 1, x'C4ACC8CF', x'0D0A', x'00', 1)"),
                  DatabaseError);  // one row per template
+}
+
+TEST(SchemaUpgrade, VersionFourPricesKeepTheirTariffsAndTakeDaysLimitsAndRemarks) {
+    test::TempDir dir;
+    const std::string path = dir.File("four.db");
+    MakeVersionFour(path);
+    ServerDatabase db(path);
+    EXPECT_EQ(db.SchemaVersion(), kSchemaVersion);
+    sqlite3* h = db.Handle();
+    // The row of before: not told how long, no limit, no remark.
+    std::optional<Tariff> old = FindTariff(h, "8001", "GNTK", FindPricePlace(h, "SH"), 1);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->firstGrams, 1000);
+    EXPECT_DOUBLE_EQ(old->stepPrice, 8.0);
+    EXPECT_EQ(old->minDays, 0);
+    EXPECT_EQ(old->maxDays, 0);
+    EXPECT_EQ(old->maxGrams, 0);
+    EXPECT_EQ(old->remark, "");
+    EXPECT_TRUE(TariffTakes(*old, 1000000));
+    // The new tables are there; a price zone comes before the base data's zone.
+    ExecSql(h,
+            "INSERT INTO price_zones VALUES ('8001', 'SH', 'EAST');"
+            "INSERT INTO prices VALUES ('8001', 'GNTK', 'EAST', -1, 1000, 10.0, 500, 3.0, 1, 2, 30000, 'note');"
+            "INSERT INTO remote_areas VALUES ('AU', 'Australia', 'Alice Springs', 'NT', '0870');");
+    std::optional<Tariff> zoned = FindTariff(h, "8001", "GNTK", FindPricePlace(h, "SH"), 1);
+    ASSERT_TRUE(zoned);
+    EXPECT_EQ(zoned->remark, "note");
+    EXPECT_EQ(zoned->maxGrams, 30000);
+    EXPECT_FALSE(TariffTakes(*zoned, 30001));
 }
 
 TEST(SchemaUpgrade, NewerDatabaseIsRefused) {

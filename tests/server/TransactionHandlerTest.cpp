@@ -29,7 +29,7 @@ std::string Body(int version, std::string_view account, int operation, std::int3
                        "</RAND>";
     if (operation == 12) body += "<TS>123456</TS>";
     body += "<DATA>" + std::string(data) + "\x07</DATA>\n";
-    if (operation == 3) body += '\x07';
+    if (operation == 3 || operation == 9) body += '\x07';
     return body;
 }
 
@@ -170,8 +170,8 @@ TEST_F(TransactionHandlerTest, OperationsOutsideTheServedOnesAreRefused) {
     struct Case {
         int version, operation, code;
     } cases[] = {
-        {2, 2, -103},  {3, 6, -103}, {8, 8, -103}, {1, 10, -103}, {1, 13, -103}, {2, 12, -100},
-        {1, 11, -100}, {2, 3, -100}, {3, 5, -100}, {2, 0, -100},  {2, 4, -100},
+        {2, 2, -103}, {3, 6, -103}, {8, 8, -103}, {1, 10, -103}, {1, 13, -103}, {2, 12, -100}, {1, 11, -100},
+        {2, 3, -100}, {3, 5, -100}, {2, 0, -100}, {2, 4, -100},  {2, 9, -100},  {4, 9, -100},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Ask(c.version, c.operation, 1, 1, "."), std::to_string(c.code) + "\n") << "OP " << c.operation;
@@ -382,6 +382,9 @@ TEST_F(TransactionHandlerTest, PricesFromTheTariffs) {
         {"美国", "GNTK", 1, 1000, "0"},               // kind does not serve it
         {"上海", "GNTK", 1, 0, "-105"},
         {"上海", "GNTK", 1, -5, "-105"},
+        {"美国", "GJTK", 1, 2500, "440.00"},  // 220 + 4 x 55
+        {"美国", "GJXB", 1, 2000, "182.00"},  // the small parcel's limit: 30 + 19 x 8
+        {"美国", "GJXB", 1, 2001, "0"},       // beyond it
     };
     for (const Case& c : cases) {
         std::string data = Utf8ToGbk(c.destination) + "\n" + c.kind + "\n";
@@ -393,6 +396,85 @@ TEST_F(TransactionHandlerTest, PricesFromTheTariffs) {
     for (std::string data : {std::string("上海"), std::string("\nGNTK\n"), std::string("SH\n\n"),
                              std::string("SH") + std::string("\x01", 1) + "\nGNTK\n"})
         EXPECT_EQ(Ask(1, 3, 1, 1000, data), "-108\n") << data;
+    // The detail the form shows for the same province.
+    EXPECT_EQ(GbkToUtf8(Ask(1, 3, 1, 2500, Utf8ToGbk("广东") + "\nGNTK\n")),
+              "16.00\n首重1000克12.00元<BR>续重每1000克2.00元<BR>计费重量2500克\n");
+}
+
+// An operation 9 answer as "CODE freight days" per row, after the count
+// line, which must count them.
+std::string QuoteSummary(const std::string& answer) {
+    std::size_t first = answer.find('\n');
+    if (first == std::string::npos) return "<no line>";
+    std::string summary;
+    int rows = 0;
+    for (const std::vector<std::string>& fields : DetailRows(answer.substr(first + 1))) {
+        if (fields.size() == 1 && fields[0].empty()) continue;  // after the last line feed
+        if (fields.size() < 6) return "<short row>";
+        summary += (summary.empty() ? "" : " ") + fields[0] + " " + fields[1] + " " + fields[3] + "-" + fields[4];
+        ++rows;
+    }
+    if (answer.substr(0, first) != std::to_string(rows)) return "<count " + answer.substr(0, first) + ">";
+    return summary;
+}
+
+TEST_F(TransactionHandlerTest, PriceQueryListsTheKindsServingTheDestination) {
+    // The whole answer of the query the demo is shown with.
+    const std::string us = Utf8ToGbk("美国") + "\n";
+    EXPECT_EQ(GbkToUtf8(Ask(3, 9, 1, 2500, us)),
+              "3\n"
+              "GJTK\t440.00\t2.500\t3\t5\t首重500克220.00元\t续重每500克55.00元\t计费重量2500克\t"
+              "全程跟踪，限时递送\t目的地关税由收件人支付\n"
+              "GJJJ\t320.00\t2.500\t6\t10\t首重500克160.00元\t续重每500克40.00元\t计费重量2500克\t"
+              "经济时效，适合不急的包裹\t不含偏远地区附加费\n"
+              "GJDB\t240.00\t2.500\t25\t40\t首重1000克150.00元\t续重每1000克45.00元\t计费重量2500克\t"
+              "陆运大包，单件限重30公斤\n");
+    EXPECT_EQ(Ask(1, 9, 1, 2500, us), Ask(3, 9, 1, 2500, us));  // the form's version, the same answer
+
+    struct Case {
+        const char* destination;
+        std::int32_t itemType, grams;
+        const char* rows;
+    } cases[] = {
+        {"美国", 0, 500, "GJTK 160.00 3-5 GJJJ 160.00 6-10 GJXB 62.00 10-20 GJDB 150.00 25-40 GJWJ 130.00 3-6"},
+        {"US", 1, 2000, "GJTK 385.00 3-5 GJJJ 280.00 6-10 GJXB 182.00 10-20 GJDB 195.00 25-40"},
+        {"united states", 2, 2001, "GJTK 440.00 3-5 GJJJ 320.00 6-10 GJDB 240.00 25-40"},  // no small parcel
+        {"日本", 1, 1000, "GJTK 220.00 2-3 GJJJ 148.00 4-6 GJXB 79.00 7-12 GJDB 110.00 15-25"},
+        {"香港", 1, 500, "GJTK 180.00 2-3 GJJJ 120.00 4-6 GJXB 49.00 7-12 GJDB 110.00 15-25"},
+        {"巴西", 1, 1000, "GJTK 330.00 5-7 GJJJ 240.00 8-12 GJXB 125.00 15-30 GJDB 180.00 30-50"},
+        {"广东", 1, 2500,
+         "GNTK 16.00 1-2 GNJJ 14.00 3-7 GNBZ 14.00 1-2 TCKD 12.00 1-1 CRD 25.00 1-1 GRD 26.00 2-2 DSHK 30.00 2-4"},
+        {"上海", 1, 2500, "GNTK 36.00 2-3 GNJJ 14.00 3-7 GNBZ 22.00 2-4 GRD 26.00 2-2 DSHK 30.00 2-4"},
+        {"新疆", 0, 3000, "GNTK 60.00 4-6 GNJJ 14.00 3-7 GNBZ 22.00 2-4 GRD 26.00 2-2 DSHK 30.00 2-4"},
+        {"广东", 1, 60000, "GNTK 130.00 1-2 GNBZ 128.00 1-2 GRD 368.00 2-2 DSHK 372.00 2-4"},  // over the limits
+        {"火星", 1, 1000, ""},
+    };
+    for (const Case& c : cases) {
+        std::string answer = Ask(3, 9, c.itemType, c.grams, Utf8ToGbk(c.destination) + "\n");
+        EXPECT_EQ(QuoteSummary(answer), c.rows) << c.destination << " " << c.itemType << " " << c.grams;
+    }
+    EXPECT_EQ(Ask(3, 9, 1, 1000, Utf8ToGbk("火星") + "\n"), "0\n");
+}
+
+TEST_F(TransactionHandlerTest, PriceQueryRefusesWhatItCannotRead) {
+    const std::string us = Utf8ToGbk("美国") + "\n";
+    struct Case {
+        const char* name;
+        std::int32_t itemType, grams;
+        std::string data;
+        const char* answer;
+    } cases[] = {
+        {"item type beyond 防水袋", 3, 1000, us, "-104\n"},
+        {"negative item type", -1, 1000, us, "-104\n"},
+        {"no weight", 1, 0, us, "-105\n"},
+        {"negative weight", 1, -1, us, "-105\n"},
+        {"no line feed", 1, 1000, Utf8ToGbk("美国"), "-108\n"},
+        {"a kind code after it, as operation 3 has", 1, 1000, us + "GJTK\n", "-108\n"},
+        {"empty destination", 1, 1000, "\n", "-108\n"},
+        {"carriage return", 1, 1000, "US\r\n", "-108\n"},
+        {"longer than 63 bytes", 1, 1000, std::string(64, 'A') + "\n", "-108\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Ask(3, 9, c.itemType, c.grams, c.data), c.answer) << c.name;
 }
 
 TEST_F(TransactionHandlerTest, SettlementSummaryOfTheCallersCustomer) {

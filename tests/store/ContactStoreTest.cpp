@@ -62,6 +62,15 @@ TEST_F(ContactStoreTest, SuggestionsComeFromTheCodeOrTheNameIndex) {
     for (const Case& c : cases) EXPECT_EQ(Codes(store.SuggestByCodeOrName(c.text)), c.expected) << c.text;
 }
 
+TEST_F(ContactStoreTest, AContainedTextCountsOnlyWhereACharacterStarts) {
+    // EE C4 is a character of its own, and also the trail byte of 李 with the
+    // lead byte of 娜: "李娜" (zh2) holds the bytes but not the character.
+    const std::string across = "\xEE\xC4";
+    Add("m2", "Q" + across, "1");
+    Add("m3", Utf8ToGbk("李娜") + across, "2");  // the bytes first, then the character
+    EXPECT_EQ(Codes(store.SuggestByCodeOrName(across)), (V{"m2", "m3", "-", "-", "-"}));
+}
+
 TEST_F(ContactStoreTest, PhoneSuggestionsArePrefixMatchesOnly) {
     EXPECT_EQ(Codes(store.SuggestByPhone("138")), (V{"wang", "zhang", "zhu", "zeng", "zhao"}));
     EXPECT_EQ(Codes(store.SuggestByPhone("0215")), (V{"a1", "zh2", "wang", "zhang", "zhu"}));
