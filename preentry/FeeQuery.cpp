@@ -29,7 +29,10 @@ FeeReply ReadFeeReply(std::string_view answer) {
     FeeReply reply;
     const int hundredths = PriceHundredths(answer);
     if (hundredths <= 0) {
-        reply.message = ResultCodeText(ReadDecimalInt(answer));
+        // A leading number above 0 that is still no fee (beyond any fee)
+        // has no result code's text: it says there is no price.
+        const std::int32_t code = ReadDecimalInt(answer);
+        reply.message = ResultCodeText(code > 0 ? 0 : code);
         return reply;
     }
     reply.hundredths = hundredths;

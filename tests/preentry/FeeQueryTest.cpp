@@ -30,6 +30,8 @@ TEST(FeeQuery, TheAnswerGivesTheFeeAndTheDetailOfItsSecondLine) {
         {"no results", "0\n", std::nullopt, "", ResultCodeText(0)},
         {"a refusal", "-15\n", std::nullopt, "", ResultCodeText(-15)},
         {"no number", "abc\n", std::nullopt, "", ResultCodeText(0)},
+        {"a number beyond any fee", "1e308\n", std::nullopt, "", ResultCodeText(0)},
+        {"more cents than a fee holds", "99999999999\n", std::nullopt, "", ResultCodeText(0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
