@@ -1,11 +1,13 @@
 // The answers of the transactions that read more than a result code: the
-// fee of operation 3, the settlement summary of operation 5, a server
-// pre-entry of operation 11 and a number of operation 12, each over a
-// scripted connection and on its own, with the decimal readers under them.
-// A number fetched is the answer's own; the summary is plain text with every
-// amount in two decimals; a pre-entry keeps each text as a cut of its
-// element, numbers its lines for the record asked for, and changes nothing
-// unless it was found; the pricing run reports in order and ends once.
+// fee of operation 3, the settlement summary of operation 5, a server record
+// of operation 7, a server pre-entry of operation 11 and a number of
+// operation 12, each over a scripted connection and on its own, with the
+// decimal readers under them. A number fetched is the answer's own; the
+// summary is plain text with every amount in two decimals; a record or a
+// pre-entry keeps each text as a cut of its element, numbers its lines for
+// the record asked for, and changes nothing unless it was found (a record
+// only from an answer with an element, never one naming another id); the
+// pricing run reports in order and ends once.
 
 #include <atomic>
 #include <charconv>
@@ -25,6 +27,7 @@
 #include "net/ResultCodes.h"
 #include "net/ServerOperations.h"
 #include "net/ServerPreEntryFetch.h"
+#include "net/ServerRecordFetch.h"
 #include "net/TransactionPost.h"
 #include "preentry/FeeQuery.h"
 #include "preentry/PreEntryBatch.h"
@@ -138,6 +141,14 @@ void CheckTextField(std::string_view answer, std::string_view tag, std::string_v
           "a pre-entry text not cut from its element");
 }
 
+void CheckGoodsLines(const ShipmentRecord& record, const std::vector<GoodsLineRecord>& goods) {
+    Check(record.goodsLineCount == static_cast<std::int32_t>(goods.size()), "a goods line count that is wrong");
+    for (std::size_t i = 0; i < goods.size(); ++i)
+        Check(goods[i].id == static_cast<std::int32_t>(i + 1) && goods[i].parentId == kAskedId &&
+                  goods[i].description.terminated() && goods[i].codeC.terminated(),
+              "a goods line badly numbered or cut");
+}
+
 void CheckPreEntry(std::string_view answer, int detailFlags) {
     ShipmentRecord record{};
     std::vector<GoodsLineRecord> goods(1);
@@ -151,11 +162,7 @@ void CheckPreEntry(std::string_view answer, int detailFlags) {
     CheckTextField(answer, "RADDR", record.receiverAddress.view(), decltype(record.receiverAddress)::kCapacity);
     CheckTextField(answer, "MONEY", record.currency.view(), decltype(record.currency)::kCapacity);
     if (detailFlags % 10 >= kFetchGoodsLines) {
-        Check(record.goodsLineCount == static_cast<std::int32_t>(goods.size()), "a goods line count that is wrong");
-        for (std::size_t i = 0; i < goods.size(); ++i)
-            Check(goods[i].id == static_cast<std::int32_t>(i + 1) && goods[i].parentId == kAskedId &&
-                      goods[i].description.terminated() && goods[i].codeC.terminated(),
-                  "a goods line badly numbered or cut");
+        CheckGoodsLines(record, goods);
     } else {
         Check(goods.size() == 1 && goods[0].id == -1, "goods lines read without being asked for");
     }
@@ -185,6 +192,42 @@ void CheckPreEntryFetch(std::string_view input) {
         return;
     }
     Check(result.message.empty() && record.id == kAskedId, "a found pre-entry for another id");
+}
+
+void CheckServerRecord(std::string_view input) {
+    const std::string_view payload = AnswerPayload(fuzz::AnswerBody(input));
+    ShipmentRecord record{};
+    std::vector<GoodsLineRecord> goods(1);
+    ReadServerRecord(payload, kAskedId, record, goods);
+    Check(record.id == kAskedId, "a server record read for another id");
+    CheckTextField(payload, "NUM", record.waybillNumber.view(), decltype(record.waybillNumber)::kCapacity);
+    CheckTextField(payload, "RADDR", record.receiverAddress.view(), decltype(record.receiverAddress)::kCapacity);
+    CheckTextField(payload, "EMSKIND", record.expressKind.view(), decltype(record.expressKind)::kCapacity);
+    Check(record.actualWeight == ReadDecimalReal(PreEntryTagValue(payload, "WEIGHTB")), "an actual weight misread");
+    Check(record.remark.empty() && record.receiverLanguage == 0, "a server record read a tag it has no use for");
+    CheckGoodsLines(record, goods);
+    // Without a whole element there is nothing to read.
+    if (!HasTaggedElement(payload))
+        Check(record.waybillNumber.empty() && record.receiverAddress.empty() && record.expressKind.empty() &&
+                  goods.empty() && record.actualWeight == 0,
+              "a record read from an answer without elements");
+
+    Client client;
+    fuzz::ScriptedConnections script({std::string(input)});
+    ShipmentRecord fetched{};
+    fetched.id = -5;
+    std::vector<GoodsLineRecord> fetchedGoods(2);
+    const RecordFetchResult result = FetchServerRecord(client.Context(), kAskedId, fetched, fetchedGoods);
+    Check(script.Opened() == 1, "a record fetch that did not ask once");
+    Check(script.Sent(0).ends_with("<DATA> FROM varno.dbo.client_rec WHERE irid=4711\x07</DATA>\n"),
+          "a record fetch that asked for something else");
+    if (!result.Found()) {
+        Check(!result.message.empty(), "a failed record fetch without a message");
+        Check(fetched.id == -5 && fetchedGoods.size() == 2, "a record fetch that found nothing changed its outputs");
+        return;
+    }
+    Check(result.message.empty() && fetched.id == kAskedId, "a found record for another id");
+    CheckGoodsLines(fetched, fetchedGoods);
 }
 
 class Prices : public PricingHandler {
@@ -231,6 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int flags : {0, kFetchGoodsLines, kFetchPieces, kFetchAllDetails})
         CheckPreEntry(AnswerPayload(fuzz::AnswerBody(input)), flags);
     CheckPreEntryFetch(input);
+    CheckServerRecord(input);
     CheckPricing(input);
     return 0;
 }

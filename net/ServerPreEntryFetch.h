@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/TaggedRecordAnswer.h"
 #include "net/TransactionPost.h"
 #include "store/GoodsLineRecord.h"
 #include "store/PieceWeightRecord.h"
@@ -21,23 +22,9 @@ inline constexpr int kFetchAllDetails = kFetchGoodsLines + kFetchPieces;
 
 inline constexpr std::size_t kPreEntryAnswerSize = 128000;
 
-enum class PreEntryFetchStatus {
-    Found,
-    NotFound,         // the server answered 0: no such record
-    TransportFailed,  // code is the transport result
-    ServerFailed,     // code is the negative result code
-};
-
-struct PreEntryFetchResult {
-    PreEntryFetchStatus status = PreEntryFetchStatus::TransportFailed;
-    int code = 0;
-    std::string message;  // what to show (UTF-8); empty when found
-    bool Found() const { return status == PreEntryFetchStatus::Found; }
-};
-
-// The value of one element of an operation 11 answer, written as 0x07 "<TAG>"
-// value "</TAG>" 0x07; empty when the tag is absent or never closed.
-std::string_view PreEntryTagValue(std::string_view answer, std::string_view tag);
+// Operation 11 fails and finds like every record fetch.
+using PreEntryFetchStatus = RecordFetchStatus;
+using PreEntryFetchResult = RecordFetchResult;
 
 // Fills record (cleared first, id = id) from the elements of answer, and the
 // goods lines and pieces as detailFlags asks; lists not asked for are left

@@ -549,6 +549,113 @@ void InsertPreEntries(sqlite3* db) {
     addPiece(502, 1, 32, 23, 2, 800, 1, 0, "合同文件");
 }
 
+// Records of the carrier's own system (client_rec) for the demo customer,
+// whose waybills the record-check page prints. 501 is also the id of a
+// pre-entry, a different shipment: the two id spaces must not be mixed up.
+void InsertServerRecords(sqlite3* db) {
+    SqliteStatement record(db,
+                           "INSERT INTO client_rec(irid, icid, account, nitemtype, npayway, ddate, dsysdate, cemskind,"
+                           " caddrfrom, cdes, cnum, fweight, frealweight, famount, iitem, csender, csunit, csaddr,"
+                           " csphone, creceiver, crunit, craddr, cphone, crpost, crcountry, crprovince, crcity, cgoods,"
+                           " iquantity, igprice, idvalue, cmoney, clabel)"
+                           " VALUES(?, 1001, 'demo', ?, ?, ?, ?, ?, '深圳', ?, ?, ?, ?, ?, ?, '张三', '宝安电子厂',"
+                           " '深圳市宝安区新安街道1号', '0755-27770000', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    struct Record {
+        int irid, itemType, payment;
+        std::string_view date, kind, destination, number;
+        double weight, actualWeight, amount;
+        int pieces;
+        std::string_view receiver, company, address, phone, post, country, province, city, goods;
+        int quantity, unitPrice, declared;
+        std::string_view money, label;
+    };
+    const Record kRecords[] = {
+        {501,
+         1,
+         1,
+         "2024.05.08 10:30:00",
+         "GNTK",
+         "广东",
+         "EK20000501CN",
+         3.2,
+         3.0,
+         28.0,
+         3,
+         "陈六",
+         "广州服装批发城",
+         "广州市天河区体育西路5号",
+         "020-38880000",
+         "510620",
+         "中国",
+         "广东",
+         "广州",
+         "服装",
+         12,
+         4500,
+         0,
+         "CNY",
+         "三件一票"},
+        {601,
+         1,
+         2,
+         "2024.05.09 15:00:00",
+         "GJTK",
+         "加拿大",
+         "EE600000601CN",
+         1.5,
+         1.4,
+         260.0,
+         1,
+         "Emily Brown",
+         "Maple Tea House",
+         "200 Queen Street West\nToronto",
+         "+1 416 555 0199",
+         "M5V 3L9",
+         "Canada",
+         "Ontario",
+         "Toronto",
+         "Tea; silk scarf",
+         4,
+         2000,
+         8000,
+         "CAD",
+         "GIFT"},
+    };
+    for (const Record& r : kRecords) {
+        record.Reset();
+        int column = 0;
+        auto i = [&column] { return ++column; };
+        record.Bind(i(), r.irid).Bind(i(), r.itemType).Bind(i(), r.payment).Bind(i(), r.date).Bind(i(), r.date);
+        record.Bind(i(), r.kind).Bind(i(), r.destination).Bind(i(), r.number).BindReal(i(), r.weight);
+        record.BindReal(i(), r.actualWeight).BindReal(i(), r.amount).Bind(i(), r.pieces).Bind(i(), r.receiver);
+        record.Bind(i(), r.company).Bind(i(), r.address).Bind(i(), r.phone).Bind(i(), r.post).Bind(i(), r.country);
+        record.Bind(i(), r.province).Bind(i(), r.city).Bind(i(), r.goods).Bind(i(), r.quantity);
+        record.Bind(i(), r.unitPrice).Bind(i(), r.declared).Bind(i(), r.money).Bind(i(), r.label).Step();
+    }
+    SqliteStatement goods(db,
+                          "INSERT INTO client_rec_goods(irid, wpos, cgoods, iquantity, fprice, cgoodsa, cgcodea,"
+                          " fgcustom, fgcrate) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    struct Line {
+        int irid, pos;
+        std::string_view name;
+        int quantity;
+        double price;
+        std::string_view alias, code;
+        double duty, rate;
+    };
+    const Line kLines[] = {
+        {501, 1, "衬衫", 8, 40.0, "", "", 0.0, 0.0},
+        {501, 2, "长裤", 4, 52.5, "", "", 0.0, 0.0},
+        {601, 1, "Green tea", 3, 15.0, "绿茶", "090210", 0.0, 0.0},
+        {601, 2, "Silk scarf", 1, 35.0, "丝巾", "621420", 2.1, 0.06},
+    };
+    for (const Line& l : kLines) {
+        goods.Reset();
+        goods.Bind(1, l.irid).Bind(2, l.pos).Bind(3, l.name).Bind(4, l.quantity).BindReal(5, l.price);
+        goods.Bind(6, l.alias).Bind(7, l.code).BindReal(8, l.duty).BindReal(9, l.rate).Step();
+    }
+}
+
 void InsertSettlements(sqlite3* db) {
     SqliteStatement credit(db, "INSERT INTO customer_credit(icid, credit_limit) VALUES(?, ?)");
     credit.Bind(1, 1001).BindReal(2, 5000.0).Step();
@@ -603,6 +710,7 @@ void WriteDemoData(ServerDatabase& database, std::int64_t now, const std::vector
         InsertPrices(db);
         InsertRemoteAreas(db);
         InsertPreEntries(db);
+        InsertServerRecords(db);
         InsertSettlements(db);
         ReplaceSiteTemplates(db, kSite, templates, now);
         ExecSql(db, "COMMIT");

@@ -7,6 +7,7 @@
 #include "server/PreEntryAnswer.h"
 #include "server/PriceQueryAnswer.h"
 #include "server/PricingAnswer.h"
+#include "server/ServerRecordAnswer.h"
 #include "server/SettlementAnswer.h"
 #include "server/ShipmentUpload.h"
 #include "server/TransactionCodes.h"
@@ -24,7 +25,7 @@ struct ServedOperation {
 };
 constexpr ServedOperation kServed[] = {
     {0, {1, 0}},  {3, {1, 0}},  {4, {1, 0}},
-    {5, {1, 0}},  {9, {1, 3}},  // 1 from the pre-entry form, 3 from the price query dialog
+    {5, {1, 0}},  {7, {2, 0}},  {9, {1, 3}},  // 1 from the pre-entry form, 3 from the price query dialog
     {11, {2, 0}}, {12, {1, 0}},
 };
 
@@ -94,6 +95,7 @@ std::string TransactionHandler::HandleChecked(std::string_view body) {
     case 3: return PricingAnswer(db_, *caller, request.id, request.number, request.data);
     case 4: return CheckScanUploadAnswer(db_, *caller, request.id, request.data);
     case 5: return SettlementAnswer(db_, *caller);
+    case 7: return ServerRecordAnswer(db_, *caller, request.data);
     case 9: return PriceQueryAnswer(db_, *caller, request.id, request.number, request.data);
     case 11: return PreEntryAnswer(db_, *caller, request.id);
     case 12: return numbers_.Answer(*caller, request.data);
