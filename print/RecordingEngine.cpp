@@ -156,9 +156,11 @@ public:
         return true;
     }
     bool Print(int fromPage, int toPage, int copies, const std::string& printer) override {
-        return Log("Print " + std::to_string(fromPage) + "-" + std::to_string(toPage) + " x" + std::to_string(copies) +
-                   " \"" + printer + "\"") &&
-               !engine_.printFails;
+        if (!Log("Print " + std::to_string(fromPage) + "-" + std::to_string(toPage) + " x" + std::to_string(copies) +
+                 " \"" + printer + "\""))
+            return false;
+        const bool fails = engine_.failingPrints.count(++engine_.printCalls) > 0;
+        return !engine_.printFails && !fails;
     }
     bool ExportPdf(const std::filesystem::path& file, int fromPage, int toPage) override {
         return Log("ExportPdf " + file.string() + " " + std::to_string(fromPage) + "-" + std::to_string(toPage));

@@ -63,6 +63,10 @@ public:
     bool openFails = false;
     bool createFails = false;
     bool printFails = false;
+    // The Print calls that fail, counted from 1 over the engine's life (a
+    // job's second copy, say), beside printFails failing every one.
+    std::set<int> failingPrints;
+    int printCalls = 0;
     bool saveFails = false;
 
     // Only the entries that begin with prefix ("Set", "Print"…).
