@@ -118,4 +118,16 @@ void WriteFileBytes(const std::string& path, std::string_view bytes) {
     Check(static_cast<bool>(out), "writing a scratch file failed");
 }
 
+std::string PercentEncodeAll(std::string_view text, bool upper) {
+    // Not a choice between two constexpr arrays: g++ 12 with UBSan reads the wrong one.
+    const char* const hex = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+    return out;
+}
+
 }  // namespace tallux::fuzz

@@ -29,6 +29,10 @@ std::vector<std::string_view> SplitInput(std::string_view input, std::string_vie
 // whole text without one: the part that answer parsers read on their own.
 std::string_view AnswerBody(std::string_view answer);
 
+// Every byte of text as %XX, with upper- or lower-case hex digits: what any
+// percent decoder must read back to text.
+std::string PercentEncodeAll(std::string_view text, bool upper);
+
 // True when cut is what a field of limit bytes may keep of text: a prefix
 // of at most limit bytes that ends on a character boundary of text.
 bool IsGbkCut(std::string_view cut, std::string_view text, std::size_t limit);

@@ -25,23 +25,12 @@ namespace {
 using namespace tallux::server;
 using tallux::fuzz::Check;
 
-std::string Encoded(std::string_view text) {
-    const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 15];
-    }
-    return out;
-}
-
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 void CheckFormDecoding(std::string_view body) {
     const std::string decoded = FormDecode(body);
     Check(decoded.size() <= body.size(), "form decoding made a text longer");
-    Check(FormDecode(Encoded(body)) == body, "an encoded text does not form-decode back");
+    Check(FormDecode(tallux::fuzz::PercentEncodeAll(body, true)) == body, "an encoded text does not form-decode back");
     if (body.find_first_of("%+") == std::string_view::npos) Check(decoded == body, "a plain text changed");
 
     // The items the slow way: split at "&", skip those without "=", keep

@@ -95,23 +95,14 @@ void CheckRequest(std::string_view input) {
     }
 }
 
-std::string Encoded(std::string_view text, bool upper) {
-    // Not a choice between two constexpr arrays: g++ 12 with UBSan reads the wrong one.
-    const char* const hex = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text) {
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 15];
-    }
-    return out;
-}
+using tallux::fuzz::PercentEncodeAll;
 
 void CheckQuery(std::string_view query) {
     const std::string decoded = PercentDecode(query);
     Check(decoded.size() <= query.size(), "decoding made a text longer");
-    Check(PercentDecode(Encoded(query, true)) == query && PercentDecode(Encoded(query, false)) == query,
-          "an encoded text does not decode back");
+    Check(
+        PercentDecode(PercentEncodeAll(query, true)) == query && PercentDecode(PercentEncodeAll(query, false)) == query,
+        "an encoded text does not decode back");
     if (query.find('%') == std::string_view::npos) Check(decoded == query, "a text without % changed by decoding");
 
     // The items the slow way: the first is the command, later names keep
@@ -130,10 +121,10 @@ void CheckQuery(std::string_view query) {
         for (const auto& first : firsts) known = known || first.first == name;
         if (!known) firsts.emplace_back(std::move(name), std::move(value));
     }
-    std::string printed = Encoded(parsed.Command(), true);
+    std::string printed = PercentEncodeAll(parsed.Command(), true);
     for (const auto& [name, value] : firsts) {
         Check(parsed.Get(name) == value, "a name without its first value");
-        printed += "&" + Encoded(name, false) + "=" + Encoded(value, true);
+        printed += "&" + PercentEncodeAll(name, false) + "=" + PercentEncodeAll(value, true);
     }
     // Parse, then print: the items encoded again read back the same.
     const QueryString again(printed);
